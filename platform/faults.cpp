@@ -1,0 +1,32 @@
+#include "platform/faults.h"
+
+#include "platform/dos/filesystem.h"
+#include "platform/state_file.h"
+
+namespace pc {
+
+bool Faults::next_rename_fails() {
+  ++renames;
+  return fail_rename_at > 0 && renames == fail_rename_at;
+}
+
+bool Faults::copy_fails(const std::string& file_name) const {
+  return fail_copy_names.count(dos::dos_upper(file_name)) != 0;
+}
+
+void Faults::save(StateFile& s) const {
+  s.put_int("faults.rename_at", fail_rename_at);
+  s.put_int("faults.renames", renames);
+  for (const auto& n : fail_copy_names) s.put("faults.copy", n);
+  s.put_int("faults.disk_full", disk_full ? 1 : 0);
+}
+
+void Faults::load(const StateFile& s) {
+  fail_rename_at = s.get_int("faults.rename_at");
+  renames = s.get_int("faults.renames");
+  fail_copy_names.clear();
+  for (const auto& n : s.get_all("faults.copy")) fail_copy_names.insert(n);
+  disk_full = s.get_int("faults.disk_full") != 0;
+}
+
+}  // namespace pc

@@ -1,0 +1,28 @@
+// Faults a test injects into a machine run: the k-th rename of the run fails,
+// the copy (built-in copy or xcopy) of a named file fails, the disk is full
+// (creates and writes fail). The counters run over the whole machine run.
+#pragma once
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace pc {
+
+class StateFile;
+
+struct Faults {
+  long fail_rename_at = 0;  // 1-based; 0 = none
+  long renames = 0;         // renames attempted so far in this run
+  std::set<std::string> fail_copy_names;  // upper-case GB2312 file names, no folder
+  bool disk_full = false;
+
+  // Counts a rename; true when this one is to fail.
+  bool next_rename_fails();
+  // True when copying a file of this name (any folder, any case) is to fail.
+  bool copy_fails(const std::string& file_name) const;
+
+  void save(StateFile& s) const;
+  void load(const StateFile& s);
+};
+
+}  // namespace pc

@@ -1,0 +1,118 @@
+#include "platform/machine.h"
+
+#include "platform/session.h"
+#include "platform/state_file.h"
+
+namespace pc {
+
+Machine::Machine() {
+  speaker.attach(ports);
+  fs.set_faults(&faults);
+}
+
+Machine& machine() {
+  // Never destroyed: the hand-over at process end still needs it after the
+  // global objects of the program are gone.
+  static Machine* m = new Machine();
+  return *m;
+}
+
+void Machine::reset() {
+  clock = Clock();
+  bda.reset();
+  speaker.reset();
+  input.clear();
+  fs.reset();
+  env.clear();
+  faults = Faults();
+  settings = MachineSettings();
+  mouse_driver_loaded = false;
+  stdout_target = StdoutTarget();
+  program_path.clear();
+  command_tail.clear();
+  screen_line_.clear();
+}
+
+bool Machine::poll() {
+  if (input.pump()) {
+    clock.reset_idle();
+    return true;
+  }
+  clock.poll_step(true);
+  if (clock.idle_limit_reached()) {
+    flush_screen_text();
+    transcript.idle();
+    end_machine_run(EndReason::Idle, input.spent() ? "" : "input left that the program did not take");
+  }
+  return false;
+}
+
+void Machine::write_stdout(const char* bytes, std::size_t len) {
+  switch (stdout_target.kind) {
+    case StdoutTarget::Kind::Nul:
+      return;
+    case StdoutTarget::Kind::File: {
+      int h = -1;
+      if (fs.open(stdout_target.path, dos::Access::Write, h) != dos::kOk) return;
+      std::uint32_t pos = 0, put = 0;
+      fs.seek(h, 0, 2, pos);
+      fs.write(h, bytes, static_cast<std::uint32_t>(len), put);
+      fs.close(h);
+      return;
+    }
+    case StdoutTarget::Kind::Screen:
+      for (std::size_t i = 0; i < len; ++i) {
+        char c = bytes[i];
+        if (c == '\n') {
+          transcript.text(screen_line_);
+          screen_line_.clear();
+        } else if (c != '\r') {
+          screen_line_ += c;
+        }
+      }
+      return;
+  }
+}
+
+void Machine::flush_screen_text() {
+  if (!screen_line_.empty()) {
+    transcript.text(screen_line_);
+    screen_line_.clear();
+  }
+}
+
+void Machine::save(StateFile& s) const {
+  clock.save(s);
+  bda.save(s);
+  speaker.save(s);
+  input.save(s);
+  fs.save(s);
+  env.save(s);
+  faults.save(s);
+  s.put("settings.shots", settings.shots_dir);
+  s.put_int("mouse.loaded", mouse_driver_loaded ? 1 : 0);
+  s.put_int("stdout.kind", static_cast<int>(stdout_target.kind));
+  s.put("stdout.path", stdout_target.path);
+  s.put_int("stdout.append", stdout_target.append ? 1 : 0);
+  s.put("program.path", program_path);
+  s.put("program.tail", command_tail);
+}
+
+void Machine::load(const StateFile& s) {
+  clock.load(s);
+  bda.load(s);
+  speaker.load(s);
+  input.load(s);
+  fs.load(s);
+  env.load(s);
+  faults.load(s);
+  settings.shots_dir = s.get("settings.shots", ".");
+  mouse_driver_loaded = s.get_int("mouse.loaded") != 0;
+  stdout_target.kind = static_cast<StdoutTarget::Kind>(s.get_int("stdout.kind"));
+  stdout_target.path = s.get("stdout.path");
+  stdout_target.append = s.get_int("stdout.append") != 0;
+  program_path = s.get("program.path");
+  command_tail = s.get("program.tail");
+}
+
+}  // namespace pc

@@ -1,0 +1,77 @@
+// The stand-in PC: every device and service of one machine, and the state
+// that outlives one program (drives, environment, current folders, keyboard
+// ring, clock, mouse driver loaded, the rest of the input script, fault
+// counters). One machine a process; session.h passes it between processes.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/bios_data_area.h"
+#include "platform/clock.h"
+#include "platform/dos/environment.h"
+#include "platform/dos/filesystem.h"
+#include "platform/faults.h"
+#include "platform/input/script.h"
+#include "platform/ports.h"
+#include "platform/speaker.h"
+#include "platform/transcript.h"
+
+namespace pc {
+
+class StateFile;
+
+// Where the running program's standard output goes.
+struct StdoutTarget {
+  enum class Kind { Screen, Nul, File } kind = Kind::Screen;
+  std::string path;   // Kind::File: full DOS path
+  bool append = false;
+};
+
+// Machine settings that are not state of a device.
+struct MachineSettings {
+  std::string shots_dir = ".";  // host folder for screenshots
+};
+
+class Machine {
+ public:
+  Machine();
+
+  Clock clock;
+  BiosDataArea bda;
+  Ports ports;
+  Speaker speaker;
+  Input input;
+  Transcript transcript;
+  dos::FileSystem fs;
+  dos::Environment env;
+  Faults faults;
+  MachineSettings settings;
+
+  bool mouse_driver_loaded = false;
+  StdoutTarget stdout_target;
+  std::string program_path;  // the DOS program now running ("" at the prompt)
+  std::string command_tail;  // its command line after the name
+
+  // A fresh machine with nothing mapped.
+  void reset();
+
+  // A poll point: delivers script input, advances the clock by a step when
+  // nothing new arrived, and ends the run when it has been idle too long.
+  // Returns true when something was delivered.
+  bool poll();
+
+  // What the program writes to standard output.
+  void write_stdout(const char* bytes, std::size_t len);
+  // Sends text still waiting for its line end to the transcript.
+  void flush_screen_text();
+
+  void save(StateFile& s) const;
+  void load(const StateFile& s);
+
+ private:
+  std::string screen_line_;  // text event being collected
+};
+
+Machine& machine();
+
+}  // namespace pc

@@ -1,0 +1,2 @@
+// STUB: replaced by the hand-over test program.
+int program_main() { return 0; }
