@@ -23,7 +23,7 @@ namespace {
 // The slot after off in the ring, wrapping from 3Ch to 1Eh. A pointer that
 // does not point into the ring (damaged by a program) is taken as its start.
 std::uint16_t next_slot(std::uint16_t off) {
-  if (off < BiosDataArea::kRingStart || off >= BiosDataArea::kRingEnd - 1)
+  if (off < BiosDataArea::kRingStart || off + 2 >= BiosDataArea::kRingEnd)
     return BiosDataArea::kRingStart;
   return static_cast<std::uint16_t>(off + 2);
 }
