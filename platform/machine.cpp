@@ -47,6 +47,12 @@ bool Machine::poll() {
   return false;
 }
 
+bool Machine::deliver_input() {
+  if (!input.pump()) return false;
+  clock.reset_idle();
+  return true;
+}
+
 void Machine::write_stdout(const char* bytes, std::size_t len) {
   switch (stdout_target.kind) {
     case StdoutTarget::Kind::Nul:

@@ -59,6 +59,10 @@ class Machine {
   // nothing new arrived, and ends the run when it has been idle too long.
   // Returns true when something was delivered.
   bool poll();
+  // The delivery part of a poll alone, for delay(): script input is delivered,
+  // but the time is not counted as idle and the clock is not stepped.
+  // Returns true when something was delivered.
+  bool deliver_input();
 
   // What the program writes to standard output.
   void write_stdout(const char* bytes, std::size_t len);

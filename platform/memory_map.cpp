@@ -1,0 +1,200 @@
+#include "platform/memory_map.h"
+
+#include <map>
+
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+
+constexpr std::uint32_t kBdaStart = 0x400;
+constexpr std::uint32_t kBdaSize = 0x100;
+// Where registered buffers get their addresses: conventional memory above the
+// first 64 KB, below video memory.
+constexpr std::uint32_t kBuffersStart = 0x10000;
+constexpr std::uint32_t kBuffersEnd = 0xA0000;
+
+struct Claim {
+  std::uint32_t size;
+  MemoryReader reader;
+  MemoryWriter writer;
+};
+
+struct Buffer {
+  std::uint8_t* host;
+  std::uint32_t size;
+};
+
+struct MemoryMap {
+  std::map<std::uint32_t, Claim> claims;    // by linear start
+  std::map<std::uint32_t, Buffer> buffers;  // by linear start
+};
+
+MemoryMap& map() {
+  static MemoryMap* m = new MemoryMap();
+  return *m;
+}
+
+// One mapped range, found by an address inside it.
+struct Region {
+  enum class Kind { None, Bda, Claim, Buffer } kind = Kind::None;
+  std::uint32_t start = 0;
+  std::uint32_t size = 0;
+  const Claim* claim = nullptr;
+  std::uint8_t* host = nullptr;
+};
+
+Region find_region(std::uint32_t a) {
+  Region r;
+  if (a >= kBdaStart && a < kBdaStart + kBdaSize) {
+    r.kind = Region::Kind::Bda;
+    r.start = kBdaStart;
+    r.size = kBdaSize;
+    return r;
+  }
+  MemoryMap& m = map();
+  auto c = m.claims.upper_bound(a);
+  if (c != m.claims.begin()) {
+    --c;
+    if (a - c->first < c->second.size) {
+      r.kind = Region::Kind::Claim;
+      r.start = c->first;
+      r.size = c->second.size;
+      r.claim = &c->second;
+      return r;
+    }
+  }
+  auto b = m.buffers.upper_bound(a);
+  if (b != m.buffers.begin()) {
+    --b;
+    if (a - b->first < b->second.size) {
+      r.kind = Region::Kind::Buffer;
+      r.start = b->first;
+      r.size = b->second.size;
+      r.host = b->second.host;
+      return r;
+    }
+  }
+  return r;
+}
+
+// The region holding all of [a, a + len), or one of kind None.
+Region find_range(std::uint32_t a, std::uint32_t len) {
+  Region r = find_region(a);
+  if (r.kind == Region::Kind::None) return r;
+  if (static_cast<std::uint64_t>(a) + len > static_cast<std::uint64_t>(r.start) + r.size)
+    return Region();
+  return r;
+}
+
+std::uint8_t read_in(const Region& r, std::uint32_t a) {
+  std::uint32_t off = a - r.start;
+  switch (r.kind) {
+    case Region::Kind::Bda:
+      return machine().bda.byte(static_cast<std::uint16_t>(off));
+    case Region::Kind::Claim:
+      return r.claim->reader ? r.claim->reader(off) : 0xFF;
+    case Region::Kind::Buffer:
+      return r.host[off];
+    case Region::Kind::None:
+      break;
+  }
+  return 0xFF;
+}
+
+void write_in(const Region& r, std::uint32_t a, std::uint8_t v) {
+  std::uint32_t off = a - r.start;
+  switch (r.kind) {
+    case Region::Kind::Bda:
+      machine().bda.set_byte(static_cast<std::uint16_t>(off), v);
+      return;
+    case Region::Kind::Claim:
+      if (r.claim->writer) r.claim->writer(off, v);
+      return;
+    case Region::Kind::Buffer:
+      r.host[off] = v;
+      return;
+    case Region::Kind::None:
+      return;
+  }
+}
+
+}  // namespace
+
+void claim_memory(std::uint16_t segment, std::uint32_t size, MemoryReader reader,
+                  MemoryWriter writer) {
+  std::uint32_t start = static_cast<std::uint32_t>(segment) << 4;
+  if (size == 0) {
+    map().claims.erase(start);
+    return;
+  }
+  map().claims[start] = Claim{size, std::move(reader), std::move(writer)};
+}
+
+void release_memory(std::uint16_t segment) {
+  map().claims.erase(static_cast<std::uint32_t>(segment) << 4);
+}
+
+FarPtr register_buffer(void* p, std::uint32_t size) {
+  if (p == nullptr || size == 0 || size > kBuffersEnd - kBuffersStart) return 0;
+  std::uint32_t need = (size + 15u) & ~15u;
+  // First fit between the buffers already placed, on paragraph boundaries.
+  std::uint32_t at = kBuffersStart;
+  auto& buffers = map().buffers;
+  for (const auto& [start, b] : buffers) {
+    if (start - at >= need) break;
+    at = start + ((b.size + 15u) & ~15u);
+  }
+  if (at > kBuffersEnd || kBuffersEnd - at < need) return 0;
+  buffers[at] = Buffer{static_cast<std::uint8_t*>(p), size};
+  return MK_FP(static_cast<std::uint16_t>(at >> 4), 0);
+}
+
+void unregister_buffer(FarPtr p) { map().buffers.erase(linear(p)); }
+
+void* resolve_buffer(FarPtr p, std::uint32_t len) {
+  std::uint32_t a = linear(p);
+  Region r = find_range(a, len);
+  if (r.kind != Region::Kind::Buffer) return nullptr;
+  return r.host + (a - r.start);
+}
+
+void clear_memory_map() {
+  map().claims.clear();
+  map().buffers.clear();
+}
+
+bool memory_mapped(FarPtr p, std::uint32_t len) {
+  return find_range(linear(p), len).kind != Region::Kind::None;
+}
+
+std::uint8_t memory_read(FarPtr p) {
+  std::uint32_t a = linear(p);
+  return read_in(find_region(a), a);
+}
+
+void memory_write(FarPtr p, std::uint8_t value) {
+  std::uint32_t a = linear(p);
+  write_in(find_region(a), a, value);
+}
+
+bool memory_read_block(FarPtr p, void* dst, std::uint32_t len) {
+  std::uint32_t a = linear(p);
+  Region r = find_range(a, len);
+  if (r.kind == Region::Kind::None) return false;
+  auto* out = static_cast<std::uint8_t*>(dst);
+  for (std::uint32_t i = 0; i < len; ++i) out[i] = read_in(r, a + i);
+  return true;
+}
+
+bool memory_write_block(FarPtr p, const void* src, std::uint32_t len) {
+  std::uint32_t a = linear(p);
+  Region r = find_range(a, len);
+  if (r.kind == Region::Kind::None) return false;
+  const auto* in = static_cast<const std::uint8_t*>(src);
+  for (std::uint32_t i = 0; i < len; ++i) write_in(r, a + i, in[i]);
+  return true;
+}
+
+}  // namespace pc
