@@ -86,6 +86,7 @@ class Input {
   bool tap_pending_ = false;  // tap shown, not yet seen by a flags read
   bool tap_seen_ = false;
   int hold_depth_ = 0;
+  bool flags_since_key_ = true;  // a flags read since the last key or hold
   MouseSink mouse_sink_;
   ShotSink shot_sink_;
 };
