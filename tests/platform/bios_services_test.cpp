@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
 #include <vector>
@@ -58,6 +60,23 @@ TEST_F(BiosServices, HookReplacesBuiltInKeyboardUntilCleared) {
   EXPECT_EQ(bioskey(0), 0x4242);
   set_interrupt_handler(0x16, nullptr);
   EXPECT_EQ(bioskey(0), 0x1E61);
+}
+
+TEST_F(BiosServices, Int18EndsTheRunAfterLoggingWhatIsPending) {
+  EXPECT_EXIT(
+      {
+        machine().transcript.capture(false);
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        machine().write_stdout("no system", 9);  // no line end yet
+        outportb(0x43, 0xB6);
+        outportb(0x42, 0xE8);
+        outportb(0x42, 0x03);
+        outportb(0x61, 3);
+        delay(7);
+        REGS r{};
+        int86(0x18, &r, &r);
+      },
+      [](int) { return true; }, "text no system.*tone 1000 1193 7.*int18");
 }
 
 TEST_F(BiosServices, DataAreaAnswersUnderEveryAliasOfItsAddress) {
