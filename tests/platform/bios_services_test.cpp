@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "tests/platform/bios_fixture.h"
