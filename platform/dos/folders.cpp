@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/dos/fs_impl.h"
@@ -162,8 +163,11 @@ int FileSystem::find(const std::string& pattern, std::uint8_t mask, std::vector<
     e.name = n.short_name;
     e.long_name = n.long_name;
     e.attr = attr;
-    e.size = n.size;
-    dos_time(n.mtime, e.time, e.date);
+    struct stat st;
+    if (::stat(impl_->host_of(t.drive, names).c_str(), &st) == 0) {
+      if (!n.dir) e.size = static_cast<std::uint32_t>(std::min<long long>(st.st_size, 0xFFFFFFFFLL));
+      dos_time(st.st_mtime, e.time, e.date);
+    }
     out.push_back(std::move(e));
   }
   return out.empty() ? kNoMoreFiles : kOk;

@@ -33,8 +33,6 @@ struct Node {
   std::string long_name;   // the host name in GB2312
   std::string short_name;  // 8.3 name, upper case
   bool dir = false;
-  std::uint32_t size = 0;
-  std::int64_t mtime = 0;
 };
 
 struct Drive {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "platform/charset.h"
@@ -18,6 +19,18 @@ char upper_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 
 bool host_is_dir(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The DOS name of a host name; converting is dear and folders are listed
+// again and again, so the answers are kept.
+std::optional<std::string> dos_name_of(const std::string& host_name) {
+  static std::map<std::string, std::optional<std::string>> known;
+  auto it = known.find(host_name);
+  if (it != known.end()) return it->second;
+  if (known.size() > 20000) known.clear();
+  std::optional<std::string> gb = utf8_to_gb2312(host_name);
+  known.emplace(host_name, gb);
+  return gb;
 }
 
 }  // namespace
@@ -66,17 +79,19 @@ int FileSystem::Impl::list(char letter, const std::vector<std::string>& dir, std
     if (name == "." || name == "..") continue;
     present.insert(name);
     if (name.compare(0, 4, ".kpc") == 0) continue;
-    std::optional<std::string> gb = utf8_to_gb2312(name);
+    std::optional<std::string> gb = dos_name_of(name);
     if (!gb || gb->empty()) continue;  // no DOS name for it
-    struct stat st;
-    if (::stat((folder + "/" + name).c_str(), &st) != 0) continue;
-    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
     Node n;
+    if (e->d_type == DT_DIR || e->d_type == DT_REG) {
+      n.dir = e->d_type == DT_DIR;
+    } else {  // a link, or a file system that does not say
+      struct stat st;
+      if (::stat((folder + "/" + name).c_str(), &st) != 0) continue;
+      if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) continue;
+      n.dir = S_ISDIR(st.st_mode);
+    }
     n.host = name;
     n.long_name = *gb;
-    n.dir = S_ISDIR(st.st_mode);
-    n.size = n.dir ? 0 : static_cast<std::uint32_t>(std::min<long long>(st.st_size, 0xFFFFFFFFLL));
-    n.mtime = st.st_mtime;
     out.push_back(std::move(n));
   }
   ::closedir(h);
