@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include "platform/devices/screenshot.h"
 #include "platform/session.h"
 #include "platform/state_file.h"
 
@@ -7,6 +8,9 @@ namespace pc {
 
 Machine::Machine() {
   speaker.attach(ports);
+  vga.attach(ports);
+  wire_video(vga);
+  input.set_shot_sink(take_screenshot);
   fs.set_faults(&faults);
 }
 
@@ -21,6 +25,7 @@ void Machine::reset() {
   clock = Clock();
   bda.reset();
   speaker.reset();
+  vga.reset();
   input.clear();
   fs.reset();
   env.clear();
@@ -91,6 +96,7 @@ void Machine::save(StateFile& s) const {
   clock.save(s);
   bda.save(s);
   speaker.save(s);
+  vga.save(s);
   input.save(s);
   fs.save(s);
   env.save(s);
@@ -108,6 +114,7 @@ void Machine::load(const StateFile& s) {
   clock.load(s);
   bda.load(s);
   speaker.load(s);
+  vga.load(s);
   input.load(s);
   fs.load(s);
   env.load(s);

@@ -8,6 +8,7 @@
 
 #include "platform/bios_data_area.h"
 #include "platform/clock.h"
+#include "platform/devices/vga.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/filesystem.h"
 #include "platform/faults.h"
@@ -40,6 +41,7 @@ class Machine {
   BiosDataArea bda;
   Ports ports;
   Speaker speaker;
+  Vga vga;
   Input input;
   Transcript transcript;
   dos::FileSystem fs;

@@ -1,0 +1,133 @@
+// Bit images: imagesize, getimage and putimage in the layout bgi.h gives.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "platform/bgi/bgi_internal.h"
+
+namespace pc {
+
+using bgi::Canvas;
+using bgi::Op;
+using bgi::state;
+
+namespace {
+
+int floor_div8(int v) { return v >= 0 ? v / 8 : -((-v + 7) / 8); }
+
+// Byte of a bit row that starts at pixel `start` (may be negative) of a row
+// held in `at(i)` bytes; bytes outside give 0.
+template <typename At>
+std::uint8_t bits_from(int start, At at) {
+  const int q = floor_div8(start), r = start - 8 * q;
+  if (r == 0) return at(q);
+  return static_cast<std::uint8_t>(at(q) << r | at(q + 1) >> (8 - r));
+}
+
+bool planar_mode() { return state().maxcolor == 15; }
+
+}  // namespace
+
+std::uint16_t imagesize(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
+  if (!state().active) return 0;
+  const long w = std::abs(right - left) + 1, h = std::abs(bottom - top) + 1;
+  const long size = 4 + (planar_mode() ? (w + 7) / 8 * 4 * h : w * h);
+  return size >= 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(size);
+}
+
+void getimage(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom, void* bitmap) {
+  const bgi::State& s = state();
+  if (!s.active || bitmap == nullptr) return;
+  const int w = std::abs(right - left) + 1, h = std::abs(bottom - top) + 1;
+  const int x0 = s.vp.left + std::min(left, right), y0 = s.vp.top + std::min(top, bottom);
+  auto* out = static_cast<std::uint8_t*>(bitmap);
+  out[0] = static_cast<std::uint8_t>((w - 1) & 0xFF);
+  out[1] = static_cast<std::uint8_t>((w - 1) >> 8);
+  out[2] = static_cast<std::uint8_t>((h - 1) & 0xFF);
+  out[3] = static_cast<std::uint8_t>((h - 1) >> 8);
+  out += 4;
+  Canvas c;
+  const bool planar = planar_mode() && c.planar();
+  if (!planar) {
+    for (int row = 0; row < h; ++row) {
+      const int y = y0 + row;
+      for (int col = 0; col < w; ++col) {
+        const int x = x0 + col;
+        const bool on = c.usable() && !c.planar() && x >= 0 && y >= 0 && x < c.width() && y < c.height();
+        *out++ = on ? c.read_linear(x, y) : 0;
+      }
+    }
+    return;
+  }
+  const int slice = (w + 7) / 8;
+  const int row_bytes = c.width() / 8;
+  const std::uint8_t tail = w % 8 == 0 ? 0xFF : static_cast<std::uint8_t>(0xFF << (8 - w % 8));
+  std::array<std::uint8_t, 256> screen{};
+  for (int row = 0; row < h; ++row) {
+    const int y = y0 + row;
+    const bool row_on = y >= 0 && y < c.height();
+    const int q1 = std::max(0, floor_div8(x0)), q2 = std::min(row_bytes - 1, floor_div8(x0 + w - 1));
+    for (int p = 0; p < 4; ++p) {
+      if (row_on)
+        for (int q = q1; q <= q2; ++q) screen[static_cast<std::size_t>(q)] = c.read_plane_byte(p, q, y);
+      auto at = [&](int q) -> std::uint8_t {
+        return row_on && q >= q1 && q <= q2 ? screen[static_cast<std::size_t>(q)] : 0;
+      };
+      for (int k = 0; k < slice; ++k) {
+        std::uint8_t b = bits_from(x0 + 8 * k, at);
+        if (k == slice - 1) b &= tail;
+        *out++ = b;
+      }
+    }
+  }
+}
+
+void putimage(std::int16_t left, std::int16_t top, const void* bitmap, std::int16_t op) {
+  const bgi::State& s = state();
+  if (!s.active || bitmap == nullptr) return;
+  const auto* in = static_cast<const std::uint8_t*>(bitmap);
+  const int w = (in[0] | in[1] << 8) + 1, h = (in[2] | in[3] << 8) + 1;
+  in += 4;
+  const int x0 = s.vp.left + left, y0 = s.vp.top + top;
+  Canvas c;
+  if (!c.usable() || planar_mode() != c.planar()) return;
+  const int cx1 = std::max({x0, s.clip_x1(), 0}), cx2 = std::min({x0 + w - 1, s.clip_x2(), c.width() - 1});
+  const int cy1 = std::max({y0, s.clip_y1(), 0}), cy2 = std::min({y0 + h - 1, s.clip_y2(), c.height() - 1});
+  if (cx1 > cx2 || cy1 > cy2) return;
+  const bool invert = op == NOT_PUT;
+  const Op mode = op == XOR_PUT ? Op::Xor : op == OR_PUT ? Op::Or : op == AND_PUT ? Op::And : Op::Copy;
+
+  if (!c.planar()) {
+    for (int y = cy1; y <= cy2; ++y) {
+      const std::uint8_t* src = in + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(w);
+      for (int x = cx1; x <= cx2; ++x) {
+        std::uint8_t v = src[x - x0];
+        if (invert) v = static_cast<std::uint8_t>(~v);
+        if (mode == Op::Copy) {
+          c.write_linear(x, y, v);
+          continue;
+        }
+        const std::uint8_t old = c.read_linear(x, y);
+        c.write_linear(x, y, mode == Op::Xor ? old ^ v : mode == Op::Or ? old | v : old & v);
+      }
+    }
+    return;
+  }
+  const int slice = (w + 7) / 8;
+  for (int y = cy1; y <= cy2; ++y) {
+    for (int p = 0; p < 4; ++p) {
+      const std::uint8_t* src = in + (static_cast<std::size_t>(y - y0) * 4 + static_cast<std::size_t>(p)) *
+                                         static_cast<std::size_t>(slice);
+      auto at = [&](int i) -> std::uint8_t { return i >= 0 && i < slice ? src[i] : 0; };
+      for (int q = cx1 >> 3; q <= cx2 >> 3; ++q) {
+        const int lo = std::max(cx1, 8 * q) - 8 * q, hi = std::min(cx2, 8 * q + 7) - 8 * q;
+        const std::uint8_t mask = static_cast<std::uint8_t>((0xFF >> lo) & (0xFF << (7 - hi)));
+        std::uint8_t data = bits_from(8 * q - x0, at);
+        if (invert) data = static_cast<std::uint8_t>(~data);
+        c.write_plane_byte(p, q, y, data, mask, mode);
+      }
+    }
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,15 @@
+#include "platform/devices/vga.h"
+#include "platform/interrupts.h"
+#include "platform/memory_map.h"
+
+namespace pc {
+
+void wire_video(Vga& vga) {
+  set_interrupt_handler(0x10, [&vga](REGS& regs, SREGS&) { vga.int10(regs); });
+  claim_memory(
+      0xA000, Vga::kPlaneSize,
+      [&vga](std::uint32_t off) { return vga.read_window(static_cast<std::uint16_t>(off)); },
+      [&vga](std::uint32_t off, std::uint8_t v) { vga.write_window(static_cast<std::uint16_t>(off), v); });
+}
+
+}  // namespace pc
