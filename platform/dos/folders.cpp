@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 
 #include "platform/dos/fs_impl.h"
@@ -119,8 +120,11 @@ int FileSystem::rename(const std::string& from, const std::string& to) {
   if (int err = impl_->resolve(current_drive_, from, a)) return err;
   if (a.piece.empty()) return kAccessDenied;
   if (!a.node) return kFileNotFound;
+  // Another drive is refused before that drive is even looked at.
+  char to_drive = to.size() >= 2 && to[1] == ':' ? static_cast<char>(std::toupper(static_cast<unsigned char>(to[0])))
+                                                 : current_drive_;
+  if (to_drive != a.drive) return kNotSameDevice;
   if (int err = impl_->resolve(current_drive_, to, b)) return err;
-  if (a.drive != b.drive) return kNotSameDevice;
   if (b.piece.empty() || b.node) return kAccessDenied;
   std::vector<std::string> old_names = a.names();
   if (a.node->dir) {
