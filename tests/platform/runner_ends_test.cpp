@@ -1,0 +1,45 @@
+// How a machine run ends when a program started from AUTOEXEC.BAT ends it:
+// int 18h and idle end the whole run, a crash is a host failure and never an
+// exit code, a tone still sounding is stopped at the end.
+#include <gtest/gtest.h>
+
+#include "runner_helpers.h"
+
+namespace {
+
+using kpc_test::joined;
+using kpc_test::run_pc;
+using kpc_test::TempDir;
+using kpc_test::write_file;
+
+TEST(RunnerEnds, ProgramEndsTheRunAsItShould) {
+  struct Case {
+    const char* tail;
+    int status;
+    std::vector<std::string> lines;  // the last one is matched as a prefix
+  } cases[] = {
+      {"print before; int18", 0, {"run C:\\TESTPROG.EXE", "text before", "int18"}},
+      {"poll", 0, {"run C:\\TESTPROG.EXE", "idle"}},
+      {"sound 1000; poll", 0, {"run C:\\TESTPROG.EXE", "idle", "tone 1193 1000 "}},
+      {"print before; crash", 3,
+       {"run C:\\TESTPROG.EXE", "text before", "error host failure: pc-testprog "}},
+      // DOS keeps the low byte of an exit code.
+      {"exit 300", 0,
+       {"run C:\\TESTPROG.EXE", "exit 44 C:\\TESTPROG.EXE", "exec 44 C:\\ TESTPROG exit 300",
+        "text after", "exec 0 C:\\ ECHO after", "windows "}},
+  };
+  for (const auto& k : cases) {
+    TempDir tmp;
+    auto c = tmp.path() / "c";
+    ASSERT_TRUE(kpc_test::make_test_drive(c));
+    write_file(c / "AUTOEXEC.BAT", std::string("TESTPROG ") + k.tail + "\r\nECHO after\r\n");
+    auto r = run_pc({"boot", "--drive", "C=" + c.string()});
+    EXPECT_EQ(r.status, k.status) << k.tail << "\n" << joined(r.lines);
+    ASSERT_EQ(r.lines.size(), k.lines.size()) << k.tail << "\n" << joined(r.lines);
+    for (std::size_t i = 0; i + 1 < k.lines.size(); ++i)
+      EXPECT_EQ(r.lines[i], k.lines[i]) << k.tail;
+    EXPECT_EQ(r.lines.back().rfind(k.lines.back(), 0), 0u) << k.tail << ": " << r.lines.back();
+  }
+}
+
+}  // namespace

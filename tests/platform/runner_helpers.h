@@ -1,0 +1,119 @@
+// Helpers of the end-to-end tests: start build/pc (or a program) as a host
+// process, collect its transcript and exit status, and make scratch folders.
+#pragma once
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/shell/programs.h"
+
+extern char** environ;
+
+namespace kpc_test {
+
+// The build tree the tests run from: KPC_BUILD_DIR (ctest sets it), else the
+// folder of this test executable.
+inline std::string build_dir() {
+  if (const char* d = std::getenv("KPC_BUILD_DIR"); d && *d) return d;
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+struct HostRun {
+  int status = -1;  // exit status, or 128 + signal
+  std::vector<std::string> lines;
+};
+
+// Runs an executable of the build tree with the arguments; its standard
+// output is split into lines, its standard error passes through.
+inline HostRun run_host(const std::string& exe, const std::vector<std::string>& args) {
+  HostRun r;
+  std::string path = build_dir() + "/" + exe;
+  std::vector<std::string> words = {path};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  int fds[2];
+  if (::pipe(fds) != 0) return r;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  pid_t pid = 0;
+  int err = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  if (err != 0) return r;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::istringstream ss(out);
+  std::string line;
+  while (std::getline(ss, line)) r.lines.push_back(line);
+  return r;
+}
+
+inline HostRun run_pc(const std::vector<std::string>& args) { return run_host("pc", args); }
+
+// A scratch folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string templ = (std::filesystem::temp_directory_path() / "kpc-test-XXXXXX").string();
+    if (::mkdtemp(templ.data())) path_ = templ;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void write_file(const std::filesystem::path& p, const std::string& bytes) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A fresh drive in folder c (made by pc make-drive) with the test program at
+// C:\TESTPROG.EXE; false when make-drive failed.
+inline bool make_test_drive(const std::filesystem::path& c) {
+  if (run_pc({"make-drive", c.string()}).status != 0) return false;
+  write_file(c / "TESTPROG.EXE", pc::program_marker("pc-testprog"));
+  return true;
+}
+
+inline std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+}  // namespace kpc_test
