@@ -1,6 +1,7 @@
 #include "platform/machine.h"
 
 #include "platform/devices/screenshot.h"
+#include "platform/devices/driver_wiring.h"
 #include "platform/session.h"
 #include "platform/state_file.h"
 
@@ -12,6 +13,7 @@ Machine::Machine() {
   wire_video(vga);
   input.set_shot_sink(take_screenshot);
   fs.set_faults(&faults);
+  wire_drivers(*this);
 }
 
 Machine& machine() {
@@ -31,6 +33,9 @@ void Machine::reset() {
   env.clear();
   faults = Faults();
   settings = MachineSettings();
+  mouse.reset();
+  xms.reset();
+  floppy.reset();
   mouse_driver_loaded = false;
   stdout_target = StdoutTarget();
   program_path.clear();
@@ -101,6 +106,9 @@ void Machine::save(StateFile& s) const {
   fs.save(s);
   env.save(s);
   faults.save(s);
+  mouse.save(s);
+  xms.save(s);
+  floppy.save(s);
   s.put("settings.shots", settings.shots_dir);
   s.put_int("mouse.loaded", mouse_driver_loaded ? 1 : 0);
   s.put_int("stdout.kind", static_cast<int>(stdout_target.kind));
@@ -119,6 +127,9 @@ void Machine::load(const StateFile& s) {
   fs.load(s);
   env.load(s);
   faults.load(s);
+  mouse.load(s);
+  xms.load(s);
+  floppy.load(s);
   settings.shots_dir = s.get("settings.shots", ".");
   mouse_driver_loaded = s.get_int("mouse.loaded") != 0;
   stdout_target.kind = static_cast<StdoutTarget::Kind>(s.get_int("stdout.kind"));

@@ -9,6 +9,9 @@
 #include "platform/bios_data_area.h"
 #include "platform/clock.h"
 #include "platform/devices/vga.h"
+#include "platform/devices/floppy.h"
+#include "platform/devices/mouse_driver.h"
+#include "platform/devices/xms_driver.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/filesystem.h"
 #include "platform/faults.h"
@@ -48,6 +51,9 @@ class Machine {
   dos::Environment env;
   Faults faults;
   MachineSettings settings;
+  MouseDriver mouse;
+  XmsDriver xms;
+  FloppyDrives floppy;
 
   bool mouse_driver_loaded = false;
   StdoutTarget stdout_target;

@@ -1,0 +1,61 @@
+// A fresh machine for the tests of the mouse, XMS and disk drivers: transcript
+// captured, the video card and the drivers wired as the machine wires them.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/bios.h"
+#include "platform/devices/driver_wiring.h"
+#include "platform/devices/vga.h"
+#include "platform/far_call.h"
+#include "platform/interrupts.h"
+#include "platform/machine.h"
+#include "platform/memory_map.h"
+#include "platform/state_file.h"
+
+namespace pc::drivers_test {
+
+class DriversTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Machine& m = machine();
+    m.reset();
+    clear_interrupt_handlers();
+    clear_memory_map();
+    wire_video(m.vga);
+    wire_drivers(m);
+    m.transcript.capture(true);
+    m.transcript.clear_captured();
+  }
+  void TearDown() override {
+    machine().reset();
+    machine().transcript.clear_captured();
+  }
+
+  static void script(const std::string& text) {
+    std::string error;
+    ASSERT_TRUE(machine().input.parse(text, error)) << error;
+  }
+
+  static void set_mode(std::uint8_t mode) {
+    REGS r{};
+    r.h.al = mode;
+    int86(0x10, &r, &r);
+  }
+
+  static REGS mouse(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
+                    std::uint16_t dx = 0, std::uint16_t es = 0) {
+    REGS r{};
+    r.x.ax = ax;
+    r.x.bx = bx;
+    r.x.cx = cx;
+    r.x.dx = dx;
+    SREGS s{};
+    s.es = es;
+    int86x(0x33, &r, &r, &s);
+    return r;
+  }
+};
+
+}  // namespace pc::drivers_test
