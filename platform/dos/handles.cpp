@@ -63,7 +63,16 @@ OpenFile* FileSystem::Impl::file(int handle) {
 int FileSystem::open(const std::string& path, Access access, int& handle) {
   handle = -1;
   Target t;
-  if (int err = impl_->resolve(current_drive_, path, t)) return err;
+  if (int err = impl_->resolve(current_drive_, path, t)) {
+    // A drive without a diskette: DOS's critical error, which the machine
+    // answers with Fail.
+    if (err == kNotReady) {
+      char letter = path.size() >= 2 && path[1] == ':' ? path[0] : current_drive_;
+      if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+      return machine().floppy.critical_error(letter);
+    }
+    return err;
+  }
   if (OpenFile::Kind k = Impl::device_kind(t.piece); k != OpenFile::Kind::Free)
     return impl_->open_device(k, handle);
   if (t.piece.empty()) return kAccessDenied;
