@@ -105,7 +105,7 @@ std::string expand_batch_line(const std::string& line, const BatchFrame& frame) 
 
 int run_batch_file(const std::string& full_path, const std::vector<std::string>& params) {
   if (g_depth >= kMaxBatchDepth) {
-    say_to_screen("Batch files nested too deeply");
+    say("Batch files nested too deeply");
     return 1;
   }
   ++g_depth;
@@ -119,7 +119,7 @@ int run_batch_file(const std::string& full_path, const std::vector<std::string>&
     LineRead r = read_batch_line(frame.path, frame.offset, raw, next);
     if (r == LineRead::End) break;
     if (r == LineRead::Missing) {
-      say_to_screen("Batch file missing");
+      say("Batch file missing");
       status = 1;
       break;
     }

@@ -80,14 +80,6 @@ void say_raw(const std::string& text) { machine().write_stdout(text.data(), text
 
 void say(const std::string& text) { say_raw(text + "\r\n"); }
 
-void say_to_screen(const std::string& text) {
-  Machine& m = machine();
-  StdoutTarget saved = m.stdout_target;
-  m.stdout_target = StdoutTarget();
-  say(text);
-  m.stdout_target = saved;
-}
-
 std::string full_folder(const std::string& dir, int* err) {
   auto& fs = machine().fs;
   if (err) *err = dos::kOk;

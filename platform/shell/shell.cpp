@@ -89,7 +89,7 @@ int run_program(const std::string& name, const std::string& rest, BatchFrame* fr
                 bool via_call) {
   std::string file = find_program_file(name);
   if (file.empty()) {
-    say_to_screen("Bad command or file name");
+    say("Bad command or file name");
     return 1;
   }
   std::string upper = dos::dos_upper(file);
@@ -125,7 +125,15 @@ int dispatch(const CommandWord& cw, BatchFrame* frame) {
   if (b == "del" || b == "erase") return builtin_del(split_words(cw.rest));
   if (b == "ren" || b == "rename") return builtin_ren(split_words(cw.rest));
   if (b == "attrib") return builtin_attrib(split_words(cw.rest));
-  if (b == "lh" || b == "loadhigh") return execute(cw.rest, frame);
+  if (b == "lh" || b == "loadhigh") {
+    // The switches of loadhigh (/L:..., /S) come before the program.
+    std::string rest = strip_leading(cw.rest);
+    while (!rest.empty() && rest[0] == '/') {
+      std::size_t end = rest.find_first_of(" \t");
+      rest = end == std::string::npos ? "" : strip_leading(rest.substr(end));
+    }
+    return execute(rest, frame);
+  }
   if (b == "call") {
     CommandWord inner = split_command(strip_leading(cw.rest));
     if (inner.word.empty()) return 0;
@@ -147,7 +155,7 @@ int execute(const std::string& line, BatchFrame* frame) {
   Machine& m = machine();
   ParsedLine p = parse_line(line);
   if (!p.syntax_error.empty()) {
-    say_to_screen(p.syntax_error);
+    say(p.syntax_error);
     return 1;
   }
   if (p.pipe) {
@@ -161,7 +169,7 @@ int execute(const std::string& line, BatchFrame* frame) {
   StdoutTarget target = saved;
   std::string message;
   if (!open_redirection(p.redir, target, message)) {
-    say_to_screen(message);
+    say(message);
     return 1;
   }
   m.stdout_target = target;
@@ -189,7 +197,7 @@ int Shell::run_batch(const std::string& path, const std::vector<std::string>& pa
   auto& fs = machine().fs;
   std::string full = fs.full_path(path);
   if (full.empty() || !fs.exists(full) || fs.is_dir(full)) {
-    shell_detail::say_to_screen("Batch file missing");
+    shell_detail::say("Batch file missing");
     return 1;
   }
   std::vector<std::string> all{path};

@@ -16,7 +16,8 @@ class Shell {
   // built-in that worked, 1 for one that failed or a command not found).
   // Every line run is an exec event of the transcript.
   int run_line(const std::string& line);
-  // A batch file with its parameters (%0 is the batch file itself).
+  // A batch file with its parameters: %0 is the batch file itself as named,
+  // params are %1 and on.
   int run_batch(const std::string& path, const std::vector<std::string>& params);
   // The prompt: takes what waits in the keyboard ring, line by line up to
   // each Enter, and runs the lines; the rest is dropped.

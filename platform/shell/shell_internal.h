@@ -79,9 +79,6 @@ std::string switch_name(const std::string& word);
 void say(const std::string& text);
 // Text without a line end.
 void say_raw(const std::string& text);
-// The interpreter's own messages reach the screen whatever a command line
-// redirected.
-void say_to_screen(const std::string& text);
 
 // --- Files. ---
 

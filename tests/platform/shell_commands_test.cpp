@@ -1,5 +1,6 @@
 // The interpreter on a drive: built-ins, programs found through PATH, batch
 // files and the prompt, with the transcript they leave.
+#include <fstream>
 #include <functional>
 
 #include "tests/platform/shell_fixture.h"
@@ -33,7 +34,8 @@ TEST_F(Commands, GluedSyntaxAsTheProgramsWriteIt) {
        [] { EXPECT_EQ(read("C:\\MSDOS.SYS"), "[Options]"); }},
       {"C:\\", "echo.", 0, [] { EXPECT_EQ(texts(), std::vector<std::string>{""}); }},
       {"C:\\", "  @echo hello >nul", 0, [] { EXPECT_TRUE(texts().empty()); }},
-      {"C:\\", "nosuch/x >nul", 1,
+      {"C:\\", "nosuch/x >nul", 1, [] { EXPECT_TRUE(texts().empty()); }},
+      {"C:\\", "nosuch/x", 1,
        [] { EXPECT_EQ(texts(), std::vector<std::string>{"Bad command or file name"}); }},
   };
   for (const auto& c : cases) {
@@ -157,15 +159,25 @@ TEST_F(Commands, FileBuiltins) {
   }
 }
 
+TEST_F(Commands, Gb2312NamesPassThrough) {
+  std::ofstream(std::filesystem::path(root_) / u8"vornale管理系统.pif") << "pif";
+  EXPECT_EQ(run("copy vornale管理系统.pif c:\\kobatre>nul"), 0);
+  EXPECT_EQ(read("C:\\KOBATRE\\VORNAL~1.PIF"), "pif");
+  EXPECT_EQ(run("md c:\\kobatre\\启动"), 0);
+  EXPECT_EQ(run("cd c:\\kobatre\\启动"), 0);
+  EXPECT_EQ(fs().current_dir(), "C:\\KOBATRE\\启动");
+  // The transcript holds UTF-8.
+  EXPECT_EQ(events().back(), reinterpret_cast<const char*>(u8"exec 0 C:\\ cd c:\\kobatre\\启动"));
+}
+
 TEST_F(Commands, RedirectionToAFile) {
   EXPECT_EQ(run("echo first>out.txt"), 0);
   EXPECT_EQ(run("echo second >> out.txt"), 0);
   EXPECT_EQ(read("C:\\OUT.TXT"), "first\r\nsecond\r\n");
-  EXPECT_EQ(run("nosuch >out.txt"), 1);  // the interpreter's own message stays on the screen
-  EXPECT_EQ(read("C:\\OUT.TXT"), "");
+  EXPECT_EQ(run("nosuch >out.txt"), 1);
   EXPECT_EQ(run("echo again>>out.txt"), 0);
-  EXPECT_EQ(read("C:\\OUT.TXT"), "again\r\n");
-  EXPECT_EQ(texts(), std::vector<std::string>{"Bad command or file name"});
+  EXPECT_EQ(read("C:\\OUT.TXT"), "Bad command or file name\r\nagain\r\n");
+  EXPECT_TRUE(texts().empty());
 }
 
 TEST_F(Commands, ProgramLookup) {
