@@ -119,6 +119,25 @@ bool apply_config(RunOptions& o, const std::string& v, std::string& error) {
   return true;
 }
 
+bool apply_no_mouse(RunOptions& o, const std::string&, std::string&) {
+  o.no_mouse = true;
+  return true;
+}
+
+bool apply_xms(RunOptions& o, const std::string& v, std::string& error) {
+  bool ok = !v.empty() && v.size() <= 5;
+  for (char c : v) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) ok = false;
+  }
+  if (ok && std::stol(v) > 65535) ok = false;
+  if (!ok) {
+    error = "--xms wants the extended memory in KB, 0 to 65535 (0: no XMS driver), not '" + v + "'";
+    return false;
+  }
+  o.xms_kb = std::stol(v);
+  return true;
+}
+
 bool apply_in_windows(RunOptions& o, const std::string&, std::string&) {
   o.in_windows = true;
   return true;
@@ -137,6 +156,9 @@ constexpr OptionSpec kOptions[] = {
     {"fail-copy", "NAME", kRun, apply_fail_copy,
      "copying a file of this name fails (repeatable)"},
     {"disk-full", nullptr, kRun, apply_disk_full, "creates and writes fail as on a full disk"},
+    {"no-mouse", nullptr, kRun, apply_no_mouse,
+     "no mouse at all: even a loaded mouse driver finds none"},
+    {"xms", "KB", kRun, apply_xms, "extended memory in KB (default 15360); 0: no XMS driver"},
     {"cd", "DIR", kScopeCommand, apply_cd, "the DOS folder the command starts in"},
     {"config", "NAME", kScopeDrive, apply_config,
      "the configuration the new drive's system files name (default: base)"},
@@ -304,6 +326,8 @@ bool set_up_machine(const RunOptions& options, RunMode mode, std::string& error)
     m.faults.fail_copy_names.insert(dos::dos_upper(*gb));
   }
   m.faults.disk_full = options.disk_full;
+  m.mouse.set_hardware_present(!options.no_mouse);
+  if (options.xms_kb >= 0) m.xms.set_total_kb(static_cast<std::uint16_t>(options.xms_kb));
 
   set_default_environment(mode);
   for (const auto& e : options.env) {

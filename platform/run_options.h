@@ -39,6 +39,8 @@ struct RunOptions {
   long fail_rename = 0;                // 0: no rename fails
   std::vector<std::string> fail_copy;  // file names, UTF-8 as given
   bool disk_full = false;
+  bool no_mouse = false;               // no mouse at all: a loaded driver finds none
+  long xms_kb = -1;                    // extended memory in KB, 0 no XMS driver; -1 the default
   std::string cd;                      // DOS path, UTF-8 as given
   std::string config = "base";
   bool in_windows = false;             // a program on its own, as in a DOS window

@@ -3,7 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/bios.h"
 #include "platform/devices/driver_wiring.h"
@@ -12,6 +14,7 @@
 #include "platform/interrupts.h"
 #include "platform/machine.h"
 #include "platform/memory_map.h"
+#include "platform/run_options.h"
 #include "platform/state_file.h"
 
 namespace pc::drivers_test {
@@ -31,6 +34,20 @@ class DriversTest : public ::testing::Test {
   void TearDown() override {
     machine().reset();
     machine().transcript.clear_captured();
+    if (!drive_.empty()) std::filesystem::remove_all(drive_);
+  }
+
+  // A machine set up from run options, with an empty C: drive; false, with
+  // the message, when the options are refused.
+  bool set_up(std::vector<std::string> args, std::string& error) {
+    drive_ = std::filesystem::temp_directory_path() /
+             ("kpc-drivers-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(drive_);
+    args.push_back("--drive");
+    args.push_back("C=" + drive_.string());
+    RunOptions o;
+    if (!parse_run_options(args, kScopeMachine, o, error)) return false;
+    return set_up_machine(o, RunMode::RealMode, error);
   }
 
   static void script(const std::string& text) {
@@ -56,6 +73,9 @@ class DriversTest : public ::testing::Test {
     int86x(0x33, &r, &r, &s);
     return r;
   }
+
+ private:
+  std::filesystem::path drive_;
 };
 
 }  // namespace pc::drivers_test

@@ -48,6 +48,17 @@ TEST_F(MouseDriverTest, WithoutADriverOrAMouseNothingAnswers) {
   }
 }
 
+TEST_F(MouseDriverTest, NoMouseIsAMachineSetting) {
+  for (bool no_mouse : {false, true}) {
+    std::vector<std::string> args;
+    if (no_mouse) args.push_back("--no-mouse");
+    std::string error;
+    ASSERT_TRUE(set_up(args, error)) << error;
+    machine().mouse_driver_loaded = true;
+    EXPECT_EQ(mouse(0).x.ax, no_mouse ? 0 : 0xFFFF);
+  }
+}
+
 TEST_F(MouseDriverTest, ResetCentresAndHidesAndTakesTheWholeScreen) {
   mouse(4, 0, 10, 10);
   mouse(7, 0, 100, 200);

@@ -237,5 +237,34 @@ TEST_F(XmsTest, BlocksStayAllocatedAcrossAHandOver) {
   EXPECT_EQ(xms(0x08).x.ax, 1011);
 }
 
+TEST_F(XmsTest, TheSizeIsAMachineSetting) {
+  struct Case {
+    std::vector<std::string> args;
+    std::uint8_t presence;  // AL after int 2Fh AX=4300h
+    std::uint16_t free_kb;
+  } cases[] = {
+      {{}, 0x80, XmsDriver::kDefaultKb},
+      {{"--xms", "300"}, 0x80, 300},
+      {{"--xms=65535"}, 0x80, 65535},
+      {{"--xms", "0"}, 0x00, 0},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    ASSERT_TRUE(set_up(c.args, error)) << error;
+    REGS r{};
+    r.x.ax = 0x4300;
+    int86(0x2F, &r, &r);
+    EXPECT_EQ(r.h.al, c.presence);
+    if (c.presence == 0x80) {
+      EXPECT_EQ(xms(0x08).x.dx, c.free_kb);
+    }
+  }
+  for (const char* bad : {"-1", "65536", "12k", ""}) {
+    std::string error;
+    EXPECT_FALSE(set_up({"--xms", bad}, error)) << bad;
+    EXPECT_NE(error.find("--xms"), std::string::npos) << error;
+  }
+}
+
 }  // namespace
 }  // namespace pc::drivers_test
