@@ -70,11 +70,13 @@ std::string temp_folder() {
 }
 
 // The host end of the run when nobody set a finisher: what is left on the
-// screen line, a tone still sounding, the failure if there was one.
+// screen line, a tone still sounding, the XMS blocks left allocated, the
+// failure if there was one.
 [[noreturn]] void default_finish(EndReason reason, const std::string& detail) {
   Machine& m = machine();
   m.flush_screen_text();
   m.speaker.stop_sounding();
+  for (const std::string& line : m.xms.leftover_lines()) m.transcript.line(line);
   if (reason == EndReason::HostFailure) m.transcript.error("host failure: " + detail);
   std::_Exit(reason == EndReason::HostFailure ? 3 : 0);
 }
