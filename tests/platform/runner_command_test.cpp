@@ -88,4 +88,36 @@ TEST_F(RunnerCommand, ProgramStartedOnItsOwnPrintsWhatTheRunnerWould) {
   EXPECT_EQ(bad.lines[0].rfind("error option --shots", 0), 0u) << bad.lines[0];
 }
 
+// The fault options reach the machine, and the rename count runs on through
+// a program started in between.
+TEST_F(RunnerCommand, FaultOptionsHoldForTheWholeRun) {
+  const std::string batch =
+      "REN A1 B1\r\nTESTPROG run ren A2 B2\r\nREN A3 B3\r\nCOPY A4 C4\r\nCOPY A5 C5\r\n";
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<const char*> present, absent;
+  } cases[] = {
+      {{}, {"B1", "B2", "B3", "C4", "C5"}, {"A1", "A2", "A3"}},
+      {{"--fail-rename", "2"}, {"B1", "A2", "B3"}, {"B2", "A3"}},
+      {{"--fail-rename=3"}, {"B1", "B2", "A3"}, {"B3"}},
+      {{"--fail-copy", "a4", "--fail-copy", "NOTHERE"}, {"C5"}, {"C4"}},
+      {{"--disk-full"}, {"B1", "B2", "B3"}, {"C4", "C5"}},
+  };
+  for (const auto& k : cases) {
+    TempDir tmp;
+    auto c = tmp.path() / "c";
+    ASSERT_TRUE(kpc_test::make_test_drive(c));
+    kpc_test::write_file(c / "AUTOEXEC.BAT", batch);
+    for (const char* f : {"A1", "A2", "A3", "A4", "A5"}) kpc_test::write_file(c / f, "x");
+    std::vector<std::string> args = {"boot", "--drive", "C=" + c.string()};
+    args.insert(args.end(), k.options.begin(), k.options.end());
+    auto r = run_pc(args);
+    EXPECT_EQ(r.status, 0) << joined(r.lines);
+    for (const char* f : k.present)
+      EXPECT_TRUE(std::filesystem::exists(c / f)) << f << "\n" << joined(r.lines);
+    for (const char* f : k.absent)
+      EXPECT_FALSE(std::filesystem::exists(c / f)) << f << "\n" << joined(r.lines);
+  }
+}
+
 }  // namespace
