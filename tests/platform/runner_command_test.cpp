@@ -70,7 +70,8 @@ TEST_F(RunnerCommand, ProgramStartedOnItsOwnPrintsWhatTheRunnerWould) {
   kpc_test::write_file(tmp_.path() / "script", "key x\n");
   auto r = run_host("pc-testprog", {"--drive", drive(), "--in-windows", "--cd", "C:\\WINDOWS",
                                     "--script", (tmp_.path() / "script").string(),
-                                    "keys 1; env windir; run echo hi; exit 5"});
+                                    "keys 1; env windir; run echo hi; "
+                                    "run \\TESTPROG print nested; exit 5"});
   EXPECT_EQ(r.status, 0);
   std::vector<std::string> expected = {
       "run C:\\WINDOWS\\PC-TESTP.EXE",
@@ -78,6 +79,10 @@ TEST_F(RunnerCommand, ProgramStartedOnItsOwnPrintsWhatTheRunnerWould) {
       "text windir=C:\\WINDOWS",
       "text hi",
       "exec 0 C:\\WINDOWS echo hi",
+      "run C:\\TESTPROG.EXE",
+      "text nested",
+      "exit 0 C:\\TESTPROG.EXE",
+      "exec 0 C:\\WINDOWS \\TESTPROG print nested",
       "exit 5 C:\\WINDOWS\\PC-TESTP.EXE",
   };
   EXPECT_EQ(r.lines, expected) << joined(r.lines);
