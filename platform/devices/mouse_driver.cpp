@@ -285,6 +285,9 @@ bool MouseDriver::script_item(const ScriptItem& item, int& phase) {
     if (!machine().mouse_driver_loaded) fresh_ = false;
     return true;
   }
+  // A poll from inside the event handler delivers nothing: the step that
+  // called the handler is not finished yet.
+  if (in_handler_) return false;
   if (!fresh_) driver_reset();
   using Kind = ScriptItem::Kind;
   // A step of a click or drag waits until the program has looked at the mouse

@@ -219,6 +219,20 @@ TEST_F(MouseHandlerTest, OnlyTheEventsOfTheMaskAndOnlyAtPolls) {
   EXPECT_TRUE(calls_.empty());
 }
 
+TEST_F(MouseDriverTest, PollsFromInsideTheHandlerDeliverNothing) {
+  std::vector<std::uint16_t> seen;
+  FarPtr h = register_far_function([&](REGS& r, SREGS&) {
+    seen.push_back(r.x.ax);
+    bioskey(1);  // a handler that polls the keyboard and the mouse
+    mouse(3);
+  });
+  mouse(0x0C, 0, 0x7F, FP_OFF(h), FP_SEG(h));
+  script("press\nmove 5 5\nrelease\n");
+  poll_until_spent();
+  EXPECT_EQ(seen, (std::vector<std::uint16_t>{2, 1, 4}));
+  unregister_far_function(h);
+}
+
 TEST_F(MouseDriverTest, UnknownFunctionsChangeNothing) {
   mouse(4, 0, 33, 44);
   for (std::uint16_t f : {0x0D, 0x15FF, 0x50, 0xFFFF}) {
