@@ -1,0 +1,135 @@
+// Video memory costs, each as a ratio to memcpy of the same number of bytes
+// measured in the same run (counter "x_memcpy"): a full 640x480x16 screen
+// read and written plane by plane through the graphics controller, and a
+// full-screen getimage + putimage in 16 and in 256 colours.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "platform/bgi.h"
+#include "platform/bios.h"
+#include "platform/machine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kPlaneBytes = 640 / 8 * 480;  // 38400
+
+// Nanoseconds of one memcpy of `bytes`, measured once per size.
+double memcpy_ns(std::size_t bytes) {
+  static std::map<std::size_t, double> cache;
+  auto it = cache.find(bytes);
+  if (it != cache.end()) return it->second;
+  std::vector<std::uint8_t> a(bytes, 1), b(bytes);
+  long reps = 0;
+  const auto start = Clock::now();
+  auto now = start;
+  do {
+    std::memcpy(b.data(), a.data(), bytes);
+    benchmark::ClobberMemory();
+    a[static_cast<std::size_t>(reps) % bytes] ^= b[0];
+    ++reps;
+    now = Clock::now();
+  } while (now - start < std::chrono::milliseconds(200));
+  const double ns = std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(reps);
+  cache[bytes] = ns;
+  return ns;
+}
+
+// Runs body once per iteration and reports its time against memcpy.
+template <typename Body>
+void measure(benchmark::State& state, std::size_t bytes, Body body) {
+  const auto start = Clock::now();
+  for (auto _ : state) body();
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                    static_cast<double>(state.iterations());
+  state.counters["x_memcpy"] = ns / memcpy_ns(bytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
+void start_graphics(bool deep) {
+  pc::bgi_forget();
+  pc::machine().reset();
+  if (deep) {
+    pc::machine().vga.set_card(pc::VideoCard::Svga);
+    std::int16_t driver = pc::installuserdriver("SVGA256", nullptr), mode = 3;
+    pc::registerbgidriver(pc::SVGA256_driver);
+    pc::initgraph(&driver, &mode, "");
+  } else {
+    pc::registerbgidriver(pc::EGAVGA_driver);
+    std::int16_t driver = pc::VGA, mode = pc::VGAHI;
+    pc::initgraph(&driver, &mode, "");
+  }
+}
+
+void gc(pc::Vga& v, std::uint8_t index, std::uint8_t value) {
+  v.out(0x3CE, index);
+  v.out(0x3CF, value);
+}
+
+// Each plane in turn: read map select, then every byte of the screen.
+void BM_PlanarRead(benchmark::State& state) {
+  start_graphics(false);
+  pc::Vga& v = pc::machine().vga;
+  std::vector<std::uint8_t> out(4 * kPlaneBytes);
+  measure(state, out.size(), [&] {
+    for (std::uint8_t p = 0; p < 4; ++p) {
+      gc(v, 4, p);
+      for (std::size_t off = 0; off < kPlaneBytes; ++off)
+        out[p * kPlaneBytes + off] = v.read_window(static_cast<std::uint16_t>(off));
+    }
+    benchmark::DoNotOptimize(out.data());
+  });
+}
+BENCHMARK(BM_PlanarRead);
+
+// Each plane in turn: map mask, then every byte of the screen.
+void BM_PlanarWrite(benchmark::State& state) {
+  start_graphics(false);
+  pc::Vga& v = pc::machine().vga;
+  std::vector<std::uint8_t> in(4 * kPlaneBytes, 0x5A);
+  measure(state, in.size(), [&] {
+    for (int p = 0; p < 4; ++p) {
+      v.out(0x3C4, 2);
+      v.out(0x3C5, static_cast<std::uint8_t>(1 << p));
+      for (std::size_t off = 0; off < kPlaneBytes; ++off)
+        v.write_window(static_cast<std::uint16_t>(off), in[static_cast<std::size_t>(p) * kPlaneBytes + off]);
+    }
+  });
+}
+BENCHMARK(BM_PlanarWrite);
+
+// The same write as a program does it: pokeb through the memory map.
+void BM_PlanarWriteThroughPokeb(benchmark::State& state) {
+  start_graphics(false);
+  measure(state, 4 * kPlaneBytes, [&] {
+    for (int p = 0; p < 4; ++p) {
+      pc::outportb(0x3C4, 2);
+      pc::outportb(0x3C5, static_cast<std::uint8_t>(1 << p));
+      for (std::size_t off = 0; off < kPlaneBytes; ++off)
+        pc::pokeb(0xA000, static_cast<std::uint16_t>(off), static_cast<std::uint8_t>(off));
+    }
+  });
+}
+BENCHMARK(BM_PlanarWriteThroughPokeb);
+
+void BM_GetPutImage(benchmark::State& state) {
+  const bool deep = state.range(0) == 256;
+  start_graphics(deep);
+  const std::size_t bytes = deep ? 4 + 640 * 480 : 4 + 4 * kPlaneBytes;
+  std::vector<std::uint8_t> image(bytes);
+  measure(state, bytes, [&] {
+    pc::getimage(0, 0, 639, 479, image.data());
+    pc::putimage(0, 0, image.data(), pc::COPY_PUT);
+    benchmark::DoNotOptimize(image.data());
+  });
+}
+BENCHMARK(BM_GetPutImage)->Arg(16)->Arg(256);
+
+}  // namespace
+
+BENCHMARK_MAIN();
