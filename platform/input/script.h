@@ -70,9 +70,11 @@ class Input {
   // mouse items pass by.
   using MouseSink = std::function<bool(const ScriptItem& item, int& phase)>;
   void set_mouse_sink(MouseSink sink) { mouse_sink_ = std::move(sink); }
+  const MouseSink& mouse_sink() const { return mouse_sink_; }
   // A shot item: the screenshot taker; without one the shot is only logged.
   using ShotSink = std::function<void(const std::string& name)>;
   void set_shot_sink(ShotSink sink) { shot_sink_ = std::move(sink); }
+  const ShotSink& shot_sink() const { return shot_sink_; }
 
   void save(StateFile& s) const;
   void load(const StateFile& s);

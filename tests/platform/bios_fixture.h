@@ -1,5 +1,5 @@
 // A fresh machine for the tests of the BIOS services, the speaker and the
-// input script: transcript captured, no hooks, claims, buffers or sinks.
+// input script: transcript captured, no mouse or shot sink.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@ namespace pc::bios_test {
 
 class FreshMachine : public ::testing::Test {
  public:
+  // A machine as after power-on, with the transcript captured and no mouse or
+  // shot sink. Hooks and claims of the devices stay as the machine made them.
   static void fresh() {
     Machine& m = machine();
     m.reset();
@@ -21,13 +23,19 @@ class FreshMachine : public ::testing::Test {
     m.transcript.clear_captured();
     m.input.set_mouse_sink(nullptr);
     m.input.set_shot_sink(nullptr);
-    clear_interrupt_handlers();
-    clear_memory_map();
   }
 
  protected:
-  void SetUp() override { fresh(); }
-  void TearDown() override { fresh(); }
+  void SetUp() override {
+    mouse_sink_ = machine().input.mouse_sink();
+    shot_sink_ = machine().input.shot_sink();
+    fresh();
+  }
+  void TearDown() override {
+    fresh();
+    machine().input.set_mouse_sink(mouse_sink_);
+    machine().input.set_shot_sink(shot_sink_);
+  }
 
   // Queues a script that must parse.
   static void script(const std::string& text) {
@@ -42,6 +50,10 @@ class FreshMachine : public ::testing::Test {
       if (bioskey(1) != 0) return bioskey(0);
     return 0xFFFFFFFF;
   }
+
+ private:
+  Input::MouseSink mouse_sink_;
+  Input::ShotSink shot_sink_;
 };
 
 }  // namespace pc::bios_test

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "tests/platform/bios_fixture.h"
@@ -33,7 +34,7 @@ TEST_F(BiosServices, UnhookedVectorChangesNothing) {
 
 TEST_F(BiosServices, HookedVectorGetsAndReturnsRegistersAndCarry) {
   REGS seen{};
-  set_interrupt_handler(0x33, [&](REGS& r, SREGS& s) {
+  set_interrupt_handler(0x61, [&](REGS& r, SREGS& s) {
     seen = r;
     r.x.ax = 0xFFFF;
     r.x.cflag = 1;
@@ -42,15 +43,15 @@ TEST_F(BiosServices, HookedVectorGetsAndReturnsRegistersAndCarry) {
   REGS in = sample_regs();
   REGS out{};
   SREGS seg{};
-  EXPECT_EQ(int86x(0x33, &in, &out, &seg), 0xFFFF);
+  EXPECT_EQ(int86x(0x61, &in, &out, &seg), 0xFFFF);
   EXPECT_EQ(seen.x.dx, 0x4567);
   EXPECT_EQ(seen.x.cflag, 0) << "carry comes from the caller's flags";
   EXPECT_EQ(out.x.cflag, 1);
   EXPECT_EQ(out.x.flags, 0x0203);
   EXPECT_EQ(seg.es, 0xBEEF);
 
-  clear_interrupt_handlers();
-  EXPECT_EQ(int86(0x33, &in, &out), 0x1234);
+  set_interrupt_handler(0x61, nullptr);
+  EXPECT_EQ(int86(0x61, &in, &out), 0x1234);
 }
 
 TEST_F(BiosServices, HookReplacesBuiltInKeyboardUntilCleared) {
@@ -95,11 +96,19 @@ TEST_F(BiosServices, UnmappedMemoryReadsFFAndIgnoresWrites) {
   EXPECT_FALSE(memory_mapped(MK_FP(0x5000, 0), 1));
 }
 
+// A buffer registered for the length of a test.
+struct Registered {
+  Registered(void* p, std::uint32_t size) : ptr(register_buffer(p, size)) {}
+  ~Registered() { unregister_buffer(ptr); }
+  FarPtr ptr;
+};
+
 TEST_F(BiosServices, RegisteredBuffersResolveWithinTheirBounds) {
   std::array<std::uint8_t, 40> a{};
   std::array<std::uint8_t, 8> b{};
-  FarPtr pa = register_buffer(a.data(), a.size());
-  FarPtr pb = register_buffer(b.data(), b.size());
+  auto ra = std::make_unique<Registered>(a.data(), 40);
+  Registered rb(b.data(), 8);
+  FarPtr pa = ra->ptr, pb = rb.ptr;
   ASSERT_NE(pa, 0u);
   ASSERT_NE(pb, 0u);
   EXPECT_GE(linear(pb), linear(pa) + a.size()) << "buffers do not overlap";
@@ -125,42 +134,44 @@ TEST_F(BiosServices, RegisteredBuffersResolveWithinTheirBounds) {
   b[7] = 0x77;
   EXPECT_EQ(peekb(FP_SEG(pb), 7), 0x77);
 
-  unregister_buffer(pa);
+  ra.reset();
   EXPECT_EQ(resolve_buffer(pa, 1), nullptr);
   EXPECT_EQ(resolve_buffer(pb, 8), b.data());
   std::array<std::uint8_t, 16> c{};
-  EXPECT_EQ(register_buffer(c.data(), c.size()), pa) << "a freed place is used again";
+  Registered rc(c.data(), 16);
+  EXPECT_EQ(rc.ptr, pa) << "a freed place is used again";
 }
 
 TEST_F(BiosServices, BufferRegistrationRefusesWhatCannotBePlaced) {
   std::uint8_t byte = 0;
-  EXPECT_EQ(register_buffer(nullptr, 16), 0u);
-  EXPECT_EQ(register_buffer(&byte, 0), 0u);
+  EXPECT_EQ(Registered(nullptr, 16).ptr, 0u);
+  EXPECT_EQ(Registered(&byte, 0).ptr, 0u);
   std::vector<std::uint8_t> big(0x50000);
-  ASSERT_NE(register_buffer(big.data(), 0x50000), 0u);
-  EXPECT_EQ(register_buffer(big.data(), 0x50000), 0u) << "conventional memory is full";
+  Registered first(big.data(), 0x50000);
+  ASSERT_NE(first.ptr, 0u);
+  EXPECT_EQ(Registered(big.data(), 0x50000).ptr, 0u) << "conventional memory is full";
 }
 
 TEST_F(BiosServices, ClaimedSegmentGoesThroughItsReaderAndWriter) {
   std::vector<std::uint8_t> mem(0x100, 0);
   claim_memory(
-      0xA000, 0x100, [&](std::uint32_t off) { return static_cast<std::uint8_t>(mem[off] + 1); },
+      0xC800, 0x100, [&](std::uint32_t off) { return static_cast<std::uint8_t>(mem[off] + 1); },
       [&](std::uint32_t off, std::uint8_t v) { mem[off] = v; });
-  pokeb(0xA000, 0x10, 0x41);
+  pokeb(0xC800, 0x10, 0x41);
   EXPECT_EQ(mem[0x10], 0x41);
-  EXPECT_EQ(peekb(0xA000, 0x10), 0x42);
+  EXPECT_EQ(peekb(0xC800, 0x10), 0x42);
 
   const std::uint8_t src[4] = {1, 2, 3, 4};
-  EXPECT_TRUE(memory_write_block(MK_FP(0xA000, 0xFC), src, 4));
-  EXPECT_FALSE(memory_write_block(MK_FP(0xA000, 0xFD), src, 4)) << "runs past the claim";
+  EXPECT_TRUE(memory_write_block(MK_FP(0xC800, 0xFC), src, 4));
+  EXPECT_FALSE(memory_write_block(MK_FP(0xC800, 0xFD), src, 4)) << "runs past the claim";
   EXPECT_EQ(mem[0xFF], 4);
   std::uint8_t dst[2] = {};
-  EXPECT_TRUE(memory_read_block(MK_FP(0xA00F, 0xE), dst, 2));  // A000:00FE
+  EXPECT_TRUE(memory_read_block(MK_FP(0xC80F, 0xE), dst, 2));  // C800:00FE
   EXPECT_EQ(dst[0], 4);
   EXPECT_EQ(dst[1], 5);
 
-  release_memory(0xA000);
-  EXPECT_EQ(peekb(0xA000, 0x10), 0xFF);
+  release_memory(0xC800);
+  EXPECT_EQ(peekb(0xC800, 0x10), 0xFF);
 }
 
 TEST_F(BiosServices, PortsReachTheMachine) {
