@@ -133,7 +133,8 @@ struct BatchFrame {
 int run_recorded(const std::string& line, BatchFrame* frame);
 // Runs a line without an event of its own (the command of an if, of lh).
 int execute(const std::string& line, BatchFrame* frame);
-// Runs a batch file; from_batch without call makes the caller's batch stop.
+// Runs a batch file (params[0] is %0). A batch line that names a batch file
+// without call ends its own batch file once the named one is done.
 int run_batch_file(const std::string& full_path, const std::vector<std::string>& params);
 // Batch-only built-ins.
 int batch_goto(BatchFrame* frame, const std::string& rest);
