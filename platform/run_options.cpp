@@ -138,6 +138,17 @@ bool apply_xms(RunOptions& o, const std::string& v, std::string& error) {
   return true;
 }
 
+bool apply_video(RunOptions& o, const std::string& v, std::string& error) {
+  VideoCard card;
+  if (!parse_video_card(v, card)) {
+    error = "--video wants vga, svga, trident-256k, trident-512k, trident-768k, trident-1m or "
+            "trident-bad, not '" + v + "'";
+    return false;
+  }
+  o.video = v;
+  return true;
+}
+
 bool apply_in_windows(RunOptions& o, const std::string&, std::string&) {
   o.in_windows = true;
   return true;
@@ -159,6 +170,9 @@ constexpr OptionSpec kOptions[] = {
     {"no-mouse", nullptr, kRun, apply_no_mouse,
      "no mouse at all: even a loaded mouse driver finds none"},
     {"xms", "KB", kRun, apply_xms, "extended memory in KB (default 15360); 0: no XMS driver"},
+    {"video", "CARD", kRun, apply_video,
+     "the video card: vga (default), svga, trident-256k, trident-512k, trident-768k, "
+     "trident-1m, trident-bad (a memory code outside 1-4)"},
     {"cd", "DIR", kScopeCommand, apply_cd, "the DOS folder the command starts in"},
     {"config", "NAME", kScopeDrive, apply_config,
      "the configuration the new drive's system files name (default: base)"},
@@ -328,6 +342,9 @@ bool set_up_machine(const RunOptions& options, RunMode mode, std::string& error)
   m.faults.disk_full = options.disk_full;
   m.mouse.set_hardware_present(!options.no_mouse);
   if (options.xms_kb >= 0) m.xms.set_total_kb(static_cast<std::uint16_t>(options.xms_kb));
+  VideoCard card = VideoCard::Vga;
+  parse_video_card(options.video, card);
+  m.vga.set_card(card);
 
   set_default_environment(mode);
   for (const auto& e : options.env) {

@@ -41,6 +41,7 @@ struct RunOptions {
   bool disk_full = false;
   bool no_mouse = false;               // no mouse at all: a loaded driver finds none
   long xms_kb = -1;                    // extended memory in KB, 0 no XMS driver; -1 the default
+  std::string video = "vga";           // the video card (parse_video_card names)
   std::string cd;                      // DOS path, UTF-8 as given
   std::string config = "base";
   bool in_windows = false;             // a program on its own, as in a DOS window

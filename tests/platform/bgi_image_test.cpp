@@ -99,6 +99,36 @@ TEST_F(BgiImage, GetAndPutRoundTripAtAnyAlignmentInBothColourDepths) {
   }
 }
 
+TEST_F(BgiImage, PutImageCombinesWithTheScreenByItsOperation) {
+  for (bool deep : {false, true}) {
+    SCOPED_TRACE(deep ? "256 colours" : "16 colours");
+    fresh();
+    if (deep) start_svga256_640x480();
+    else start_vga16();
+    const std::uint16_t back = deep ? 0xA5 : 0x0A, image_colour = deep ? 0x3C : 0x06, mask = deep ? 0xFF : 0x0F;
+    setfillstyle(SOLID_FILL, static_cast<std::int16_t>(image_colour));
+    bar(0, 0, 9, 0);
+    std::vector<std::uint8_t> image(imagesize(0, 0, 9, 0));
+    getimage(0, 0, 9, 0, image.data());
+    const struct {
+      std::int16_t op;
+      std::uint16_t expect;
+    } ops[] = {{COPY_PUT, image_colour}, {XOR_PUT, static_cast<std::uint16_t>(back ^ image_colour)},
+               {OR_PUT, static_cast<std::uint16_t>(back | image_colour)},
+               {AND_PUT, static_cast<std::uint16_t>(back & image_colour)},
+               {NOT_PUT, static_cast<std::uint16_t>(~image_colour & mask)}};
+    for (const auto& o : ops) {
+      setfillstyle(SOLID_FILL, static_cast<std::int16_t>(back));
+      bar(10, 20, 40, 20);
+      putimage(13, 20, image.data(), o.op);
+      EXPECT_EQ(getpixel(12, 20), back) << "op " << o.op;
+      EXPECT_EQ(getpixel(13, 20), o.expect) << "op " << o.op;
+      EXPECT_EQ(getpixel(22, 20), o.expect) << "op " << o.op;
+      EXPECT_EQ(getpixel(23, 20), back) << "op " << o.op;
+    }
+  }
+}
+
 TEST_F(BgiImage, PutImageStopsAtTheViewport) {
   start_vga16();
   setfillstyle(SOLID_FILL, 9);

@@ -1,6 +1,8 @@
 // The card settings, modes, the video BIOS, banking and the hand-over state.
 #include <algorithm>
+#include <filesystem>
 
+#include "platform/run_options.h"
 #include "platform/state_file.h"
 #include "tests/platform/vga_fixture.h"
 
@@ -65,6 +67,21 @@ TEST_F(CardTest, EachCardSettingAnswersTheTridentQueriesAndHoldsItsModes) {
   }
   VideoCard card;
   EXPECT_FALSE(parse_video_card("ega", card));
+}
+
+TEST_F(CardTest, TheVideoRunOptionChoosesTheCard) {
+  const std::filesystem::path c = std::filesystem::path(::testing::TempDir()) / "kpc-video-option-c";
+  std::filesystem::create_directories(c);
+  RunOptions options;
+  std::string error;
+  ASSERT_TRUE(parse_run_options({"--video", "trident-512k", "--drive", "C=" + c.string()}, kScopeMachine,
+                                options, error))
+      << error;
+  ASSERT_TRUE(set_up_machine(options, RunMode::RealMode, error)) << error;
+  EXPECT_EQ(vga().card(), VideoCard::Trident512k);
+  EXPECT_FALSE(parse_run_options({"--video=ega"}, kScopeMachine, options, error));
+  EXPECT_NE(error.find("'ega'"), std::string::npos) << error;
+  std::filesystem::remove_all(c);
 }
 
 TEST_F(CardTest, ModeSetAndGetModeThroughTheVideoBios) {
