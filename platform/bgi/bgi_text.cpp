@@ -14,7 +14,7 @@ void outtextxy(std::int16_t x, std::int16_t y, const char* text) {
   int x0 = s.vp.left + x, y0 = s.vp.top + y;
   if (s.hjust == CENTER_TEXT) x0 -= width / 2;
   else if (s.hjust == RIGHT_TEXT) x0 -= width;
-  if (s.vjust == 1) y0 -= 4;            // centred
+  if (s.vjust == CENTER_TEXT) y0 -= 4;
   else if (s.vjust == BOTTOM_TEXT) y0 -= 7;  // the last glyph row on y
 
   bgi::Canvas c;

@@ -1,6 +1,7 @@
 // The card's state across the programs of a machine run: the setting, the
 // mode, every register as one blob (byte by byte, in a fixed order) and the
-// memory the mode uses, without its trailing zero bytes.
+// memory the mode uses (each plane, or the linear memory) without its trailing
+// zero bytes.
 #include <algorithm>
 
 #include "platform/devices/vga.h"
@@ -85,7 +86,12 @@ void Vga::save(StateFile& s) const {
   w.put(latch_);
   w.put(status_toggle_);
   s.put_blob("vga.regs", w.bytes);
-  if (kind_ == Kind::Planar16) s.put_blob("vga.planes", trimmed(planes_));
+  if (kind_ == Kind::Planar16) {
+    for (int p = 0; p < 4; ++p) {
+      const auto begin = planes_.begin() + static_cast<std::ptrdiff_t>(p) * kPlaneSize;
+      s.put_blob("vga.plane" + std::to_string(p), trimmed(std::vector<std::uint8_t>(begin, begin + kPlaneSize)));
+    }
+  }
   if (kind_ == Kind::Linear256) s.put_blob("vga.linear", trimmed(linear_));
 }
 
@@ -123,8 +129,15 @@ void Vga::load(const StateFile& s) {
     t.attr_flip_data_ = flip != 0;
     *this = std::move(t);
   }
-  if (kind_ == Kind::Planar16) restore_memory(planes_, 4 * kPlaneSize, s.get_blob("vga.planes"));
-  else restore_memory(linear_, memory_bytes(), s.get_blob("vga.linear"));
+  if (kind_ == Kind::Planar16) {
+    for (int p = 0; p < 4; ++p) {
+      std::vector<std::uint8_t> plane;
+      restore_memory(plane, kPlaneSize, s.get_blob("vga.plane" + std::to_string(p)));
+      std::copy(plane.begin(), plane.end(), planes_.begin() + static_cast<std::ptrdiff_t>(p) * kPlaneSize);
+    }
+  } else {
+    restore_memory(linear_, memory_bytes(), s.get_blob("vga.linear"));
+  }
 }
 
 }  // namespace pc

@@ -238,7 +238,7 @@ TEST_F(CardTest, DamagedStateKeepsTheModeWithDefaultRegisters) {
   s.put_int("vga.kind", static_cast<int>(Vga::Kind::Planar16));
   s.put_int("vga.mode", 0x12);
   s.put_blob("vga.regs", {1, 2, 3});
-  s.put_blob("vga.planes", {0xFF});
+  s.put_blob("vga.plane0", {0xFF});
   Vga v;
   v.load(s);
   EXPECT_EQ(v.card(), VideoCard::Svga);
