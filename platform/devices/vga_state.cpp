@@ -104,6 +104,8 @@ void Vga::load(const StateFile& s) {
   const std::uint8_t mode = static_cast<std::uint8_t>(s.get_int("vga.mode", 3));
   if (kind == static_cast<int>(Kind::Planar16)) {
     if (!set_mode(mode) || kind_ != Kind::Planar16) return;
+  } else if (kind == static_cast<int>(Kind::Linear256) && mode == 0x13) {
+    if (!set_mode(mode)) return;
   } else if (kind == static_cast<int>(Kind::Linear256)) {
     if (width < 1 || height < 1 || width > 2048 || height > 2048 ||
         !set_linear_mode(static_cast<int>(width), static_cast<int>(height)))

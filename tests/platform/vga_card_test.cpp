@@ -230,6 +230,17 @@ TEST_F(CardTest, StateRoundTripsModeRegistersDacAndMemory) {
   EXPECT_EQ(copy2.width(), 800);
   EXPECT_EQ(copy2.linear_byte(3 * 0x10000 + 5), 0xAB);
   EXPECT_EQ(copy2.bank(), 3);
+
+  // Mode 13h is the plain VGA's own 256-colour mode.
+  vga().set_card(VideoCard::Vga);
+  video_call(0x00, 0x13, 0);
+  pokeb(0xA000, 63999, 0x42);
+  StateFile s3;
+  vga().save(s3);
+  Vga copy3;
+  copy3.load(s3);
+  EXPECT_EQ(copy3.mode(), 0x13);
+  EXPECT_EQ(copy3.pixel(319, 199), 0x42);
 }
 
 TEST_F(CardTest, DamagedStateKeepsTheModeWithDefaultRegisters) {
