@@ -34,6 +34,8 @@ struct StdoutTarget {
 // Machine settings that are not state of a device.
 struct MachineSettings {
   std::string shots_dir = ".";  // host folder for screenshots
+  // The run ends with a screenshot final.png in shots_dir (set by --shots).
+  bool final_shot = false;
 };
 
 class Machine {

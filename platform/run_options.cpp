@@ -331,6 +331,7 @@ bool set_up_machine(const RunOptions& options, RunMode mode, std::string& error)
       return false;
     }
     m.settings.shots_dir = options.shots_dir;
+    m.settings.final_shot = true;
   }
 
   m.faults.fail_rename_at = options.fail_rename;

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/devices/screenshot.h"
 #include "platform/machine.h"
 #include "platform/session_child.h"
 #include "platform/state_file.h"
@@ -76,6 +77,7 @@ std::string temp_folder() {
   Machine& m = machine();
   m.flush_screen_text();
   m.speaker.stop_sounding();
+  if (m.settings.final_shot && reason != EndReason::HostFailure) take_screenshot("final.png");
   for (const std::string& line : m.xms.leftover_lines()) m.transcript.line(line);
   if (reason == EndReason::HostFailure) m.transcript.error("host failure: " + detail);
   std::_Exit(reason == EndReason::HostFailure ? 3 : 0);

@@ -3,6 +3,7 @@
 // exit code, a tone still sounding is stopped at the end.
 #include <gtest/gtest.h>
 
+#include "platform/devices/screenshot.h"
 #include "runner_helpers.h"
 
 namespace {
@@ -40,6 +41,27 @@ TEST(RunnerEnds, ProgramEndsTheRunAsItShould) {
       EXPECT_EQ(r.lines[i], k.lines[i]) << k.tail;
     EXPECT_EQ(r.lines.back().rfind(k.lines.back(), 0), 0u) << k.tail << ": " << r.lines.back();
   }
+}
+
+// With a shots folder, every run ends with a screenshot of what the screen
+// shows then; without one it leaves no file behind.
+TEST(RunnerEnds, ShotsFolderGetsAFinalScreenshot) {
+  TempDir tmp;
+  auto c = tmp.path() / "c";
+  ASSERT_TRUE(kpc_test::make_test_drive(c));
+  auto shots = tmp.path() / "shots";
+  auto r = run_pc({"dos", "--drive", "C=" + c.string(), "--shots", shots.string(), "echo hi"});
+  EXPECT_EQ(r.status, 0) << joined(r.lines);
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines.back(), "shot final.png") << joined(r.lines);
+  std::vector<std::uint32_t> rgb;
+  int w = 0, h = 0;
+  ASSERT_TRUE(pc::read_png((shots / "final.png").string(), rgb, w, h));
+  EXPECT_EQ(w, 640);  // text mode after a plain command line
+  EXPECT_EQ(h, 400);
+
+  auto plain = run_pc({"dos", "--drive", "C=" + c.string(), "echo hi"});
+  for (const auto& line : plain.lines) EXPECT_NE(line.rfind("shot ", 0), 0u) << line;
 }
 
 }  // namespace
