@@ -1,7 +1,8 @@
 // Video memory costs, each as a ratio to memcpy of the same number of bytes
 // measured in the same run (counter "x_memcpy"): a full 640x480x16 screen
 // read and written plane by plane through the graphics controller, and a
-// full-screen getimage + putimage in 16 and in 256 colours.
+// full-screen getimage + putimage in 16 and in 256 colours, and an XMS move of
+// 150 KB from a program buffer into a block and back.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,8 @@
 
 #include "platform/bgi.h"
 #include "platform/bios.h"
+#include "platform/far_call.h"
+#include "platform/memory_map.h"
 #include "platform/machine.h"
 
 namespace {
@@ -129,6 +132,56 @@ void BM_GetPutImage(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_GetPutImage)->Arg(16)->Arg(256);
+
+// 150 KB through the XMS driver's entry, from a registered program buffer into
+// a block and back again (two moves a round; the ratio is per byte moved).
+void BM_XmsMove150K(benchmark::State& state) {
+  pc::machine().reset();
+  constexpr std::uint32_t kBytes = 150 * 1024;
+  pc::REGS r{};
+  pc::SREGS s{};
+  r.x.ax = 0x4310;
+  pc::int86x(0x2F, &r, &r, &s);
+  const pc::FarPtr entry = pc::MK_FP(s.es, r.x.bx);
+  r = {};
+  r.h.ah = 0x09;
+  r.x.dx = 150;
+  pc::call_far(entry, r);
+  const std::uint16_t handle = r.x.dx;
+  std::vector<std::uint8_t> buf(kBytes, 0x33);
+  const pc::FarPtr at = pc::register_buffer(buf.data(), kBytes);
+  // The move structure: length, source handle and offset, destination
+  // handle and offset, little-endian.
+  auto move = [&](std::uint16_t src_h, std::uint32_t src_off, std::uint16_t dst_h, std::uint32_t dst_off) {
+    std::uint8_t st[16];
+    auto put32 = [&](int i, std::uint32_t v) {
+      for (int k = 0; k < 4; ++k) st[i + k] = static_cast<std::uint8_t>(v >> (8 * k));
+    };
+    put32(0, kBytes);
+    st[4] = static_cast<std::uint8_t>(src_h);
+    st[5] = static_cast<std::uint8_t>(src_h >> 8);
+    put32(6, src_off);
+    st[10] = static_cast<std::uint8_t>(dst_h);
+    st[11] = static_cast<std::uint8_t>(dst_h >> 8);
+    put32(12, dst_off);
+    const pc::FarPtr sp = pc::register_buffer(st, sizeof st);
+    pc::REGS m{};
+    pc::SREGS ms{};
+    m.h.ah = 0x0B;
+    ms.ds = pc::FP_SEG(sp);
+    m.x.si = pc::FP_OFF(sp);
+    pc::call_far(entry, m, ms);
+    pc::unregister_buffer(sp);
+    if (m.x.ax != 1) state.SkipWithError("XMS move failed");
+  };
+  measure(state, 2 * kBytes, [&] {
+    move(0, at, handle, 0);
+    move(handle, 0, 0, at);
+    benchmark::DoNotOptimize(buf.data());
+  });
+  pc::unregister_buffer(at);
+}
+BENCHMARK(BM_XmsMove150K);
 
 }  // namespace
 
