@@ -1,0 +1,157 @@
+// A fresh machine for the tests of the mouse layer, the own pointer and the
+// BMP pictures: a temporary folder as C:, the video card and the drivers
+// wired as the machine wires them, the mouse module's state back to a
+// program's start, and a log of the int 33h calls the toolkit makes.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/bgi.h"
+#include "platform/bios.h"
+#include "platform/devices/driver_wiring.h"
+#include "platform/devices/vga.h"
+#include "platform/far_call.h"
+#include "platform/interrupts.h"
+#include "platform/machine.h"
+#include "platform/memory_map.h"
+#include "toolkit/graphics/mouse.h"
+#include "toolkit/graphics/soft_mouse.h"
+
+namespace tk_test {
+
+// One int 33h call as the toolkit made it.
+struct MouseCall {
+  std::uint16_t ax, bx, cx, dx;
+  bool operator==(const MouseCall&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& o, const MouseCall& c) {
+  return o << std::hex << "{" << c.ax << "," << c.bx << "," << c.cx << "," << c.dx << "}" << std::dec;
+}
+
+class ToolkitMachine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pc::Machine& m = pc::machine();
+    m.reset();
+    pc::clear_interrupt_handlers();
+    pc::clear_memory_map();
+    pc::wire_video(m.vga);
+    pc::wire_drivers(m);
+    // Every int 33h call is logged, then served by the driver.
+    pc::set_interrupt_handler(0x33, [this, &m](pc::REGS& r, pc::SREGS& s) {
+      calls_.push_back({r.x.ax, r.x.bx, r.x.cx, r.x.dx});
+      m.mouse.int33(r, s);
+    });
+    m.transcript.capture(true);
+    m.transcript.clear_captured();
+    pc::bgi_forget();
+    soft_mouse = SoftMouse();
+    mouse_driver_active = mouse_soft_active = mouse_driver_present = mouse_cursor_kind = 0;
+
+    std::string templ = (std::filesystem::temp_directory_path() / "kpc-tk-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
+    drive_ = templ;
+    ASSERT_TRUE(m.fs.map_drive('C', drive_.string()));
+  }
+
+  void TearDown() override {
+    soft_mouse.shutdown();
+    pc::closegraph();
+    pc::bgi_forget();
+    pc::machine().reset();
+    pc::machine().transcript.clear_captured();
+    if (!drive_.empty()) std::filesystem::remove_all(drive_);
+  }
+
+  // 640x480 in 16 colours, as the programs run.
+  static void start_vga16() {
+    std::int16_t driver = pc::registerbgidriver(pc::EGAVGA_driver), mode = pc::VGAHI;
+    ASSERT_EQ(driver, pc::VGA);
+    pc::initgraph(&driver, &mode, "");
+    ASSERT_EQ(pc::graphresult(), pc::grOk);
+  }
+
+  // A 256-colour mode of a Trident card (TVGA256) or another Super VGA
+  // (SVGA256), with that card in the machine.
+  static void start_256(pc::VideoCard card, std::int16_t mode) {
+    pc::machine().vga.set_card(card);
+    const bool trident = pc::machine().vga.is_trident();
+    std::int16_t driver = pc::installuserdriver(trident ? "TVGA256" : "SVGA256", nullptr);
+    pc::registerbgidriver(trident ? pc::TVGA256_driver : pc::SVGA256_driver);
+    pc::initgraph(&driver, &mode, "");
+    ASSERT_EQ(pc::graphresult(), pc::grOk);
+    ASSERT_EQ(pc::getmaxcolor(), 255);
+  }
+
+  static void load_mouse_driver() { pc::machine().mouse_driver_loaded = true; }
+
+  static void script(const std::string& text) {
+    std::string error;
+    ASSERT_TRUE(pc::machine().input.parse(text, error)) << error;
+  }
+  // Polls the mouse (int 33h function 3, bypassing the log) until the
+  // script is spent.
+  void deliver_script() {
+    for (int i = 0; i < 50 && !pc::machine().input.spent(); ++i) {
+      pc::REGS r{};
+      r.x.ax = 3;
+      pc::SREGS s{};
+      pc::machine().mouse.int33(r, s);
+    }
+    ASSERT_TRUE(pc::machine().input.spent());
+  }
+
+  // Everything the screen shows from video memory and the DAC.
+  static std::vector<std::uint8_t> screen_state() {
+    const pc::Vga& v = pc::machine().vga;
+    std::vector<std::uint8_t> s;
+    if (v.kind() == pc::Vga::Kind::Planar16) {
+      for (int p = 0; p < 4; ++p)
+        for (std::uint32_t o = 0; o < static_cast<std::uint32_t>(v.bytes_per_row() * v.height()); ++o)
+          s.push_back(v.plane_byte(p, o));
+    } else {
+      for (std::uint32_t a = 0; a < static_cast<std::uint32_t>(v.width() * v.height()); ++a)
+        s.push_back(v.linear_byte(a));
+    }
+    for (int i = 0; i < 256; ++i)
+      for (int c = 0; c < 3; ++c) s.push_back(v.dac(i, c));
+    return s;
+  }
+
+  static std::uint8_t pixel(int x, int y) { return pc::machine().vga.pixel(x, y); }
+
+  // Fills the screen with a pattern of every colour the mode has.
+  static void fill_pattern() {
+    const int colours = pc::getmaxcolor() + 1;
+    for (int y = 0; y <= pc::getmaxy(); ++y) {
+      for (int x = 0; x <= pc::getmaxx(); ++x)
+        pc::putpixel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                     static_cast<std::int16_t>((x * 7 + y * 3) % colours));
+    }
+  }
+
+  // A host file in C:\.
+  void write_file(const std::string& name, const std::string& bytes) {
+    std::ofstream out(drive_ / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string read_file(const std::string& name) {
+    std::ifstream in(drive_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::vector<MouseCall> calls_;
+
+ private:
+  std::filesystem::path drive_;
+};
+
+}  // namespace tk_test
