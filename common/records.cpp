@@ -79,7 +79,7 @@ void pack_auto_boot_setting(const AutoBootSetting& s, std::uint8_t (&b)[kAutoBoo
 int is_system_number(int number) { return number >= 1 && number <= kMaxSystems ? 1 : 0; }
 
 int system_digit_text(int number, char (&text)[2]) {
-  if (number < 0 || number > 9) {
+  if (!is_system_number(number)) {
     text[0] = '\0';
     return 0;
   }

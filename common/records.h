@@ -71,9 +71,11 @@ constexpr long system_entry_offset(int position) {
 
 // 1 for a system number that may name files and folders (1 to 9).
 int is_system_number(int number);
-// The one-digit text of a number 0 to 9 ("3"); 0, with an empty text, for any
-// other number. 0 is the template's digit.
+// The one-digit text of a system number 1 to 9 ("3"); 0, with an empty text,
+// for any other number, so that a damaged number names no file or folder.
 int system_digit_text(int number, char (&text)[2]);
+// The digit of the initial system, the template of new systems.
+constexpr const char* kTemplateDigit = "0";
 
 // --- Files of the install folder, as the programs spell them. ---
 constexpr const char* kInstallFolder = "c:\\kobatre";

@@ -157,6 +157,10 @@ int build_path(const char* base, const char* second, const char* third) {
 }
 
 int build_copy_command(const char* first, const char* second, const char* third) {
+  if (!first || !*first) {  // nothing to copy
+    copy_command[0] = '\0';
+    return 0;
+  }
   return join(copy_command, sizeof copy_command,
               {{"copy ", kWhole}, {first, 50}, {second, 50}, {third, 25}, {">nul", kWhole}})
              ? 1

@@ -60,7 +60,7 @@ int build_path(const char* base, const char* second, const char* third);
 
 // copy_command := "copy " + first (at most 50) + second (at most 50) + third
 // (at most 25) + ">nul"; the pieces carry their own blanks. 1 when built;
-// the caller runs it.
+// the caller runs it. An empty first piece is refused.
 int build_copy_command(const char* first, const char* second, const char* third);
 
 // Runs "<Windows folder>\command\deltree /y " + name + " >nul". 1 when the

@@ -165,17 +165,17 @@ TEST(Records, AutoBootSettingRoundTrip) {
   EXPECT_EQ(to_string(out), le16(5) + le16(2));
 }
 
-TEST(Records, DigitTextOnlyForOneDigit) {
+// Only a system number 1 to 9 becomes a digit of a file or folder name.
+TEST(Records, DigitTextOnlyForSystemNumbers) {
   struct Case {
     int number;
     int ok;
     const char* text;
-  } cases[] = {{0, 1, "0"}, {3, 1, "3"}, {9, 1, "9"}, {10, 0, ""}, {-1, 0, ""}};
+  } cases[] = {{1, 1, "1"}, {9, 1, "9"}, {0, 0, ""}, {10, 0, ""}, {-1, 0, ""}, {0x131, 0, ""}};
   for (const auto& k : cases) {
     char text[2] = {'x', 'x'};
     EXPECT_EQ(system_digit_text(k.number, text), k.ok) << k.number;
     EXPECT_STREQ(text, k.text) << k.number;
-    EXPECT_EQ(is_system_number(k.number), k.number >= 1 && k.number <= 9 ? 1 : 0);
   }
   EXPECT_EQ(system_entry_offset(1), 48);
   EXPECT_EQ(system_entry_offset(3), 76);

@@ -141,6 +141,7 @@ TEST_F(Routines, BuildCopyCommandCutsNothing) {
       {p51, "", "", ""},
       {"a", p51, "", ""},
       {"a", "", p26, ""},
+      {"", " c:\\kobatre", "", ""},
   };
   for (const auto& k : cases) {
     ASSERT_EQ(build_copy_command("x", "", ""), 1);
@@ -156,6 +157,39 @@ TEST_F(Routines, BuildCopyCommandCutsNothing) {
   pc::system(copy_command);
   EXPECT_EQ(execs(), Lines{"exec 0 C:\\ copy kobatre.exe c:\\kobatre>nul"});
   EXPECT_EQ(read("C:\\KOBATRE\\KOBATRE.EXE"), "program");
+}
+
+// With the longest Windows folder each program takes, the longest paths and
+// commands its steps build around it still fit whole.
+TEST_F(Routines, LongestTakenFolderNeedsNoCut) {
+  struct Case {
+    Program program;
+    const char* folder;
+  } cases[] = {{Program::Boot, "C:\\WIN\\ABCDE"},
+               {Program::Manager, "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH"},
+               {Program::Installer, "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH"}};
+  for (const auto& k : cases) {
+    set_common_program(k.program);
+    ASSERT_EQ(take_windows_folder(k.folder), 1) << k.folder;
+    const char* w = windows_folder();
+    EXPECT_EQ(build_path(w, "\\command", "\\deltree.exe"), 1) << w;
+    switch (k.program) {
+      case Program::Boot:  // the uninstall's shortcuts
+        EXPECT_EQ(build_path(w, "\\desktop", "\\vornal~1.pif"), 1) << w;
+        EXPECT_EQ(delete_path(path_buffer), 1) << w;
+        break;
+      case Program::Manager:
+        EXPECT_EQ(delete_path("vud", "9", "user"), 1) << w;
+        break;
+      case Program::Installer:
+        EXPECT_EQ(build_copy_command("data3.cab ", w, "\\regedit.exe"), 1) << w;
+        EXPECT_EQ(build_copy_command("vornale管理系统.pif ", w, "\\desktop"), 1) << w;
+        EXPECT_EQ(build_path(w, "\\dosstart.bat", ""), 1) << w;
+        EXPECT_EQ(build_copy_command(path_buffer, " c:\\kobatre", ""), 1) << w;
+        EXPECT_EQ(delete_path(path_buffer), 1) << w;
+        break;
+    }
+  }
 }
 
 TEST_F(Routines, AttributesOnPlainAndSuffixedNames) {
