@@ -49,9 +49,12 @@ struct Piece {
   int cut;  // kWhole: taken whole, however long
 };
 
-// Joins the pieces into out. A piece longer than its cut, or a result that
-// does not fit, leaves out empty: a cut name is never handed on.
+// Joins the pieces into out (of size bytes, at most a command buffer). A
+// piece longer than its cut, or a result that does not fit, leaves out empty:
+// a cut name is never handed on. A piece may be out itself.
 bool join(char* out, std::size_t size, std::initializer_list<Piece> pieces) {
+  char joined[kCommandBufferSize];
+  if (size > sizeof joined) size = sizeof joined;
   std::size_t len = 0;
   for (const Piece& p : pieces) {
     const char* text = p.text ? p.text : "";
@@ -60,10 +63,11 @@ bool join(char* out, std::size_t size, std::initializer_list<Piece> pieces) {
       out[0] = '\0';
       return false;
     }
-    std::memcpy(out + len, text, n);
+    std::memcpy(joined + len, text, n);
     len += n;
   }
-  out[len] = '\0';
+  joined[len] = '\0';
+  std::memcpy(out, joined, len + 1);
   return true;
 }
 
