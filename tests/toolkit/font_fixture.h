@@ -26,7 +26,7 @@
 #include "toolkit/font/ascii8x16.h"
 #include "toolkit/font/cclib_font.h"
 
-namespace tk_test {
+namespace tkf_test {
 
 constexpr int kScreenW = 640;
 constexpr int kScreenH = 480;
@@ -98,7 +98,7 @@ inline ::testing::AssertionResult same_picture(const Picture& want, const Pictur
   return ::testing::AssertionSuccess();
 }
 
-class ToolkitMachine : public ::testing::Test {
+class FontDriveMachine : public ::testing::Test {
  protected:
   void SetUp() override {
     font_shutdown();
@@ -149,4 +149,4 @@ class ToolkitMachine : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-}  // namespace tk_test
+}  // namespace tkf_test

@@ -10,7 +10,7 @@
 #include "tests/toolkit/font_fixture.h"
 #include "toolkit/memory/xms_manager.h"
 
-namespace tk_test {
+namespace tkf_test {
 namespace {
 
 // What a test expects on the screen: a GB2312 cell of the synthetic font or
@@ -21,7 +21,7 @@ struct Cell {
   std::uint8_t code;   // trail byte, or the ASCII character
 };
 
-class FontTest : public ToolkitMachine {
+class FontTest : public FontDriveMachine {
  protected:
   // The synthetic font in C:\ and the font module built on it; xms_kb sets
   // the machine's extended memory first (0: no driver).
@@ -384,4 +384,4 @@ TEST_F(FontTest, TheBuiltFontDrawsItsOwnBits) {
 }
 
 }  // namespace
-}  // namespace tk_test
+}  // namespace tkf_test

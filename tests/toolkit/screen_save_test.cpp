@@ -6,14 +6,14 @@
 #include "platform/far_call.h"
 #include "tests/toolkit/font_fixture.h"
 
-namespace tk_test {
+namespace tkf_test {
 namespace {
 
 struct Rect {
   int x1, y1, x2, y2;
 };
 
-class ScreenSaveTest : public ToolkitMachine {
+class ScreenSaveTest : public FontDriveMachine {
  protected:
   // A picture that differs from pixel to pixel in both directions: stripes of
   // every colour crossed by diagonals.
@@ -208,11 +208,19 @@ TEST_F(ScreenSaveTest, AFailedMoveFailsTheSaveAndGivesTheBlockBack) {
     for (int n : {1, 3}) {
       SCOPED_TRACE("method " + std::to_string(method) + ", move " + std::to_string(n));
       fail_move(n);
+      pc::setviewport(10, 20, 300, 200, 0);
       ScreenSave s;
       EXPECT_EQ(s.save(0, 0, 99, 99, method), 0);
       EXPECT_EQ(s.handle, 0);
       EXPECT_TRUE(pc::machine().xms.blocks().empty());
       EXPECT_EQ(pc::machine().vga.seq_reg(2), 0x0F);
+      pc::viewporttype vp{};
+      pc::getviewsettings(&vp);
+      EXPECT_EQ(vp.left, 10);
+      EXPECT_EQ(vp.top, 20);
+      EXPECT_EQ(vp.right, 300);
+      EXPECT_EQ(vp.bottom, 200);
+      EXPECT_EQ(vp.clip, 0) << "a failed save leaves the viewport as it was";
     }
   }
 }
@@ -251,4 +259,4 @@ TEST_F(ScreenSaveTest, DestructionGivesAnUnrestoredSaveBack) {
 }
 
 }  // namespace
-}  // namespace tk_test
+}  // namespace tkf_test

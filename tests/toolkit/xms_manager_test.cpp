@@ -7,10 +7,10 @@
 
 #include "tests/toolkit/font_fixture.h"
 
-namespace tk_test {
+namespace tkf_test {
 namespace {
 
-class XmsManagerTest : public ToolkitMachine {
+class XmsManagerTest : public FontDriveMachine {
  protected:
   static pc::XmsDriver& driver() { return pc::machine().xms; }
   static std::vector<std::uint16_t> driver_handles() {
@@ -209,4 +209,4 @@ TEST_F(XmsManagerTest, ErrorTextsNameTheCodes) {
 }
 
 }  // namespace
-}  // namespace tk_test
+}  // namespace tkf_test

@@ -22,19 +22,24 @@ void map_mask(std::uint8_t planes) {
 }
 
 // The caller's viewport, replaced by the whole screen while the row-image
-// steps work, and put back (clipping on) when they end.
+// steps work, and put back when they end: with clipping on after a step that
+// succeeded, exactly as it was after one that failed.
 class WholeScreen {
  public:
   WholeScreen() {
     pc::getviewsettings(&saved_);
     pc::setviewport(0, 0, pc::getmaxx(), pc::getmaxy(), 1);
   }
-  ~WholeScreen() { pc::setviewport(saved_.left, saved_.top, saved_.right, saved_.bottom, 1); }
+  ~WholeScreen() {
+    pc::setviewport(saved_.left, saved_.top, saved_.right, saved_.bottom, failed_ ? saved_.clip : 1);
+  }
   WholeScreen(const WholeScreen&) = delete;
   WholeScreen& operator=(const WholeScreen&) = delete;
+  void failed() { failed_ = true; }
 
  private:
   pc::viewporttype saved_{};
+  bool failed_ = false;
 };
 
 // A row buffer of the heap; null when there is no memory for it.
@@ -170,6 +175,7 @@ std::int16_t ScreenSave::image_save() {
         offset += size;
       }
     }
+    if (!ok) whole.failed();
   }
   if (!ok) {
     manager.free_block(&handle);
@@ -194,6 +200,7 @@ std::int16_t ScreenSave::image_put(std::int16_t x, std::int16_t y) {
         offset += size;
       }
     }
+    if (!ok) whole.failed();
   }
   if (!ok) return 0;
   manager.free_block(&handle);

@@ -14,7 +14,8 @@
 // whole screen and put the caller's viewport rectangle back with clipping on;
 // the planar steps leave the viewport alone. Every move is checked: a save that
 // fails gives its block back and reports 0; a restore that fails keeps the
-// block, reports 0 and paints no row it did not read.
+// block, reports 0 and paints no row it did not read. After a failure the
+// viewport is as it was, clipping included.
 #pragma once
 #include <cstdint>
 
