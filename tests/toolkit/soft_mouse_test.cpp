@@ -277,6 +277,16 @@ TEST_F(SoftMouseTest, ShutdownTakesThePictureOffAndTheHandlerOutOfTheDriver) {
   expect_screen_as_before();
 }
 
+TEST_F(SoftMouseTest, StartingAgainLeavesOnePicture) {
+  start_pointer();
+  soft_mouse.set_pos(100, 100);
+  ASSERT_EQ(mouse_init(), 1);
+  EXPECT_EQ(mouse_soft_active, 1);
+  expect_pos(319, 239);
+  mouse_hide();
+  expect_screen_as_before();
+}
+
 TEST_F(SoftMouseTest, ButtonsComeFromTheDriver) {
   start_pointer();
   script("press left\nrelease left\npress right");

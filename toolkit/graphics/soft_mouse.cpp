@@ -260,6 +260,9 @@ void soft_cursor_set_colour(std::int16_t c) {
 // --- SoftMouse.
 
 std::int16_t SoftMouse::init() {
+  // A pointer already running is taken off first, so that starting over
+  // leaves no picture behind.
+  soft_cursor_remove();
   enabled = 0;
   kind = 0;
   counter = 0;
