@@ -6,7 +6,7 @@
 #include "tests/toolkit/mouse_bmp_fixture.h"
 #include "toolkit/memory/bmp.h"
 
-namespace tk_test {
+namespace tkm_test {
 namespace {
 
 using Rgb = std::array<std::uint8_t, 3>;
@@ -447,4 +447,4 @@ TEST_F(BmpTest, PutImageRowsIn16ColoursCutsTheWidthToWholeBytes) {
 }
 
 }  // namespace
-}  // namespace tk_test
+}  // namespace tkm_test

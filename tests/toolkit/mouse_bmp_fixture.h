@@ -24,7 +24,7 @@
 #include "toolkit/graphics/mouse.h"
 #include "toolkit/graphics/soft_mouse.h"
 
-namespace tk_test {
+namespace tkm_test {
 
 // One int 33h call as the toolkit made it.
 struct MouseCall {
@@ -154,4 +154,4 @@ class ToolkitMachine : public ::testing::Test {
   std::filesystem::path drive_;
 };
 
-}  // namespace tk_test
+}  // namespace tkm_test

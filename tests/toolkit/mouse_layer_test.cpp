@@ -4,7 +4,7 @@
 
 #include "tests/toolkit/mouse_bmp_fixture.h"
 
-namespace tk_test {
+namespace tkm_test {
 namespace {
 
 class MouseLayerTest : public ToolkitMachine {
@@ -252,4 +252,4 @@ TEST_F(MouseLayerTest, WaitEventGivesAKeyOrAPressCount) {
 }
 
 }  // namespace
-}  // namespace tk_test
+}  // namespace tkm_test

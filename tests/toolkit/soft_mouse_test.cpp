@@ -2,7 +2,7 @@
 // handler into video memory, and the bank-switched row copy.
 #include "tests/toolkit/mouse_bmp_fixture.h"
 
-namespace tk_test {
+namespace tkm_test {
 namespace {
 
 class SoftMouseTest : public ToolkitMachine {
@@ -353,4 +353,4 @@ TEST_F(BankRowTest, RowsAreSplitAtTheBankBoundaryAndCutAtTheLineEnd) {
 }
 
 }  // namespace
-}  // namespace tk_test
+}  // namespace tkm_test
