@@ -3,6 +3,7 @@
 // bank-switched row copy.
 #include "toolkit/graphics/soft_mouse.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/bgi.h"
@@ -63,6 +64,11 @@ std::int16_t s16(std::uint16_t v) { return static_cast<std::int16_t>(v); }
 std::uint16_t u16(int v) { return static_cast<std::uint16_t>(v); }
 
 bool within(int v, int lo, int hi) { return lo <= v && v <= hi; }
+
+// The module's exit routine: the driver must not call the handler once the
+// program has gone. It is registered at the first installation, after the
+// graphics library's state exists, so it runs while that state still does.
+void soft_mouse_exit_routine() { soft_mouse.shutdown(); }
 
 }  // namespace
 
@@ -136,6 +142,8 @@ void soft_cursor_install(std::uint16_t event_mask, void (*handler)(pc::REGS& reg
     installed = 0;
     return;
   }
+  static const bool exit_routine_registered = std::atexit(soft_mouse_exit_routine) == 0;
+  (void)exit_routine_registered;
   installed = 1;
   colour = 15;
   visible = 0;
@@ -477,11 +485,3 @@ void bank_get_row(std::int16_t x, std::int16_t y, std::int16_t count, std::uint8
   bank_row(x, y, count,
            [&](std::uint16_t off, std::uint32_t i) { destination[i] = pc::peekb(bank_segment, off); });
 }
-
-// The module's exit routine: the driver must not call the handler once the
-// program has gone.
-namespace {
-struct SoftMouseExit {
-  ~SoftMouseExit() { soft_mouse.shutdown(); }
-} soft_mouse_exit;
-}  // namespace
