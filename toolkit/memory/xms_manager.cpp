@@ -191,8 +191,11 @@ void XmsManager::free_block(std::uint16_t* handle) {
     last_error = kBadHandle;
     return;
   }
+  // The driver's answer to the free is not looked at.
+  const std::uint8_t error_before = last_error;
   std::uint16_t ax = 0, dx = 0;
   call(0x0A, *handle, ax, dx);
+  last_error = error_before;
   for (int j = i; j + 1 < block_count; ++j) blocks[j] = blocks[j + 1];
   --block_count;
   blocks[block_count] = XmsHandleEntry{0, 0};
