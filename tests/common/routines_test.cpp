@@ -255,4 +255,28 @@ TEST_F(Routines, RenameWithSuffixAndBack) {
   EXPECT_TRUE(fs().exists("C:\\WINDOWS\\SYSTEM.DAT"));
 }
 
+TEST_F(Routines, InitErrorTextPerProgram) {
+  struct Case {
+    Program program;
+    std::vector<std::string> events;  // a tone line is matched up to its start time
+  } cases[] = {
+      {Program::Boot, {"text Software Init Error ! "}},
+      {Program::Manager, {"text Software Init Error ! "}},
+      // The transcript is UTF-8; a plain literal here is GB2312.
+      {Program::Installer,
+       {"tone 5966 200 150 at",
+        "text " + std::string(reinterpret_cast<const char*>(u8" 初 始 化 错 误 ! "))}},
+  };
+  for (const auto& k : cases) {
+    set_common_program(k.program);
+    clear_events();
+    report_init_error();
+    pc::machine().flush_screen_text();
+    const auto got = events();
+    ASSERT_EQ(got.size(), k.events.size()) << ::testing::PrintToString(got);
+    for (std::size_t i = 0; i < got.size(); ++i)
+      EXPECT_EQ(got[i].rfind(k.events[i], 0), 0u) << got[i];
+  }
+}
+
 }  // namespace
