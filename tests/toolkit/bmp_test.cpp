@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tests/toolkit/mouse_bmp_fixture.h"
+#include "toolkit/graphics/graphics_init.h"
 #include "toolkit/memory/bmp.h"
 
 namespace tkm_test {
@@ -93,12 +94,6 @@ class BmpTest : public ToolkitMachine {
     ToolkitMachine::SetUp();
     std::strcpy(bmp_error_text, "");
   }
-  static void set_dac(int index, int r, int g, int b) {
-    pc::outportb(0x3C8, static_cast<std::uint8_t>(index));
-    pc::outportb(0x3C9, static_cast<std::uint8_t>(r));
-    pc::outportb(0x3C9, static_cast<std::uint8_t>(g));
-    pc::outportb(0x3C9, static_cast<std::uint8_t>(b));
-  }
 };
 
 TEST_F(BmpTest, FourBitRowsAreReadBottomUpIntoTheNearestScreenColours) {
@@ -129,7 +124,7 @@ TEST_F(BmpTest, FourBitRowsAreReadBottomUpIntoTheNearestScreenColours) {
 
 TEST_F(BmpTest, EachColourGoesToTheNearestScreenColourAndTiesToTheLowerIndex) {
   struct Case {
-    bool retuned;  // colours 8, 7 and 3 as graphics start-up leaves them
+    bool retuned;  // colours 8, 7 and 3 as the graphics start-up leaves them
     Rgb colour;
     int screen;
   } cases[] = {
@@ -145,9 +140,7 @@ TEST_F(BmpTest, EachColourGoesToTheNearestScreenColourAndTiesToTheLowerIndex) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.colour[0]) << "," << int(c.colour[1]) << "," << int(c.colour[2]));
     if (c.retuned) {
-      set_dac(56, 37, 37, 37);
-      set_dac(7, 53, 53, 53);
-      set_dac(3, 0, 57, 57);
+      ASSERT_EQ(init_graphics(0), 1);
     }
     Picture p;
     p.width = 1;

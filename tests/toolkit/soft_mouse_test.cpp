@@ -1,6 +1,7 @@
 // The own pointer of the 256-colour modes: drawn from the driver's event
 // handler into video memory, and the bank-switched row copy.
 #include "tests/toolkit/mouse_bmp_fixture.h"
+#include "toolkit/graphics/graphics_init.h"
 
 namespace tkm_test {
 namespace {
@@ -95,6 +96,33 @@ TEST_F(SoftMouseTest, StartsOnlyOnA256ColourScreenWithADriver) {
     EXPECT_EQ(mouse_driver_active, c.driver_active);
     EXPECT_EQ(soft_mouse.enabled, c.soft_active);
     soft_mouse.shutdown();
+  }
+}
+
+TEST_F(SoftMouseTest, AfterTheGraphicsStartUpItsModeDecidesThePath) {
+  struct Case {
+    pc::VideoCard card;
+    std::int16_t mode;
+    std::int16_t soft, driver;
+    std::int16_t x, y;  // the own pointer's start position
+  } cases[] = {
+      {pc::VideoCard::Trident1m, 0, 0, 1, 0, 0},
+      {pc::VideoCard::Trident1m, 2, 1, 0, 319, 239},  // TVGA256 640x480
+      {pc::VideoCard::Svga, 2, 1, 0, 319, 174},       // SVGA256 640x350
+      {pc::VideoCard::Vga, 2, 0, 1, 0, 0},            // no graphics: the driver's text pointer
+  };
+  load_mouse_driver();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << pc::video_card_name(c.card) << " mode " << c.mode);
+    soft_mouse.shutdown();
+    pc::closegraph();
+    pc::bgi_forget();
+    pc::machine().vga.set_card(c.card);
+    EXPECT_EQ(init_graphics(c.mode), c.card == pc::VideoCard::Vga && c.mode != 0 ? 0 : 1);
+    EXPECT_EQ(mouse_init(), 1);
+    EXPECT_EQ(mouse_soft_active, c.soft);
+    EXPECT_EQ(mouse_driver_active, c.driver);
+    if (c.soft) expect_pos(c.x, c.y);
   }
 }
 
