@@ -159,6 +159,7 @@ TEST(HsvToRgb, ConvertsHueSaturationAndValue) {
       {{300, 0.5f, 1}, {1, 0.5f, 1}},
       {{-90, 1, 1}, {0.5f, 0, 1}},  // outside 0-360: the same angle inside
       {{450, 1, 1}, {0.5f, 1, 0}},
+      {{std::nextafter(360.0f, 0.0f), 1, 1}, {1, 0, 0}},  // red, not magenta
   };
   for (const Case& c : cases) {
     RgbColor out{-1, -1, -1};
