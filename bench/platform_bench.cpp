@@ -5,6 +5,8 @@
 // 150 KB from a program buffer into a block and back.
 #include <benchmark/benchmark.h>
 
+#include "bench/measure.h"
+
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -18,41 +20,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kpc_bench::measure;
 
 constexpr std::size_t kPlaneBytes = 640 / 8 * 480;  // 38400
-
-// Nanoseconds of one memcpy of `bytes`, measured once per size.
-double memcpy_ns(std::size_t bytes) {
-  static std::map<std::size_t, double> cache;
-  auto it = cache.find(bytes);
-  if (it != cache.end()) return it->second;
-  std::vector<std::uint8_t> a(bytes, 1), b(bytes);
-  long reps = 0;
-  const auto start = Clock::now();
-  auto now = start;
-  do {
-    std::memcpy(b.data(), a.data(), bytes);
-    benchmark::ClobberMemory();
-    a[static_cast<std::size_t>(reps) % bytes] ^= b[0];
-    ++reps;
-    now = Clock::now();
-  } while (now - start < std::chrono::milliseconds(200));
-  const double ns = std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(reps);
-  cache[bytes] = ns;
-  return ns;
-}
-
-// Runs body once per iteration and reports its time against memcpy.
-template <typename Body>
-void measure(benchmark::State& state, std::size_t bytes, Body body) {
-  const auto start = Clock::now();
-  for (auto _ : state) body();
-  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                    static_cast<double>(state.iterations());
-  state.counters["x_memcpy"] = ns / memcpy_ns(bytes);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
-}
 
 void start_graphics(bool deep) {
   pc::bgi_forget();

@@ -5,6 +5,8 @@
 // XMS and back: 2 x 153,600 bytes by planar bands, 2 x 155,520 by row images).
 #include <benchmark/benchmark.h>
 
+#include "bench/measure.h"
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -20,37 +22,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double memcpy_ns(std::size_t bytes) {
-  static std::map<std::size_t, double> cache;
-  auto it = cache.find(bytes);
-  if (it != cache.end()) return it->second;
-  std::vector<std::uint8_t> a(bytes, 1), b(bytes);
-  long reps = 0;
-  const auto start = Clock::now();
-  auto now = start;
-  do {
-    std::memcpy(b.data(), a.data(), bytes);
-    benchmark::ClobberMemory();
-    a[static_cast<std::size_t>(reps) % bytes] ^= b[0];
-    ++reps;
-    now = Clock::now();
-  } while (now - start < std::chrono::milliseconds(200));
-  const double ns = std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(reps);
-  cache[bytes] = ns;
-  return ns;
-}
-
-template <typename Body>
-void measure(benchmark::State& state, std::size_t bytes, Body body) {
-  const auto start = Clock::now();
-  for (auto _ : state) body();
-  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                    static_cast<double>(state.iterations());
-  state.counters["x_memcpy"] = ns / memcpy_ns(bytes);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
-}
+using kpc_bench::measure;
 
 // A fresh machine in 640x480x16 with C: a scratch folder holding the built
 // font, and the font module loaded from it.

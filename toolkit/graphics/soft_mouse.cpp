@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/bgi.h"
+#include "toolkit/graphics/whole_screen.h"
 #include "platform/far_call.h"
 #include "toolkit/graphics/mouse.h"
 
@@ -36,22 +37,6 @@ std::uint16_t bank_segment = 0xA000;
 std::uint16_t bank_offset = 0;
 std::uint32_t bank_line_length = 0;
 std::int16_t bank_max_x = 0, bank_max_y = 0;
-
-// The whole screen as the viewport, with clipping, for the life of the
-// object; the caller's viewport comes back afterwards.
-class WholeScreen {
- public:
-  WholeScreen() {
-    pc::getviewsettings(&saved_);
-    pc::setviewport(0, 0, pc::getmaxx(), pc::getmaxy(), 1);
-  }
-  ~WholeScreen() { pc::setviewport(saved_.left, saved_.top, saved_.right, saved_.bottom, saved_.clip); }
-  WholeScreen(const WholeScreen&) = delete;
-  WholeScreen& operator=(const WholeScreen&) = delete;
-
- private:
-  pc::viewporttype saved_{};
-};
 
 std::uint16_t call33(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0,
                      std::uint16_t* bx_out = nullptr) {

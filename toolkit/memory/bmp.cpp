@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/bgi.h"
+#include "toolkit/graphics/whole_screen.h"
 #include "platform/bios.h"
 #include "platform/dos.h"
 
@@ -77,21 +78,6 @@ pc::Stream* open_bmp(const char* path, BmpHeader& h) {
   }
   return f;
 }
-
-// The whole screen as the viewport while it lives.
-class WholeScreen {
- public:
-  WholeScreen() {
-    pc::getviewsettings(&saved_);
-    pc::setviewport(0, 0, pc::getmaxx(), pc::getmaxy(), 1);
-  }
-  ~WholeScreen() { pc::setviewport(saved_.left, saved_.top, saved_.right, saved_.bottom, saved_.clip); }
-  WholeScreen(const WholeScreen&) = delete;
-  WholeScreen& operator=(const WholeScreen&) = delete;
-
- private:
-  pc::viewporttype saved_{};
-};
 
 int absdiff(int a, int b) { return a > b ? a - b : b - a; }
 
