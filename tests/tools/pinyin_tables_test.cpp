@@ -9,7 +9,7 @@
 #include "tools/support/codepage.h"
 #include "tools/support/pinyin.h"
 #include "tools/support/source_file.h"
-#include "toolkit/input/pinyin_tables.h"
+#include "toolkit/font/pinyin_tables.h"
 
 namespace {
 
