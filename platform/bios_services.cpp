@@ -42,6 +42,7 @@ void delay(std::uint16_t ms) {
   Machine& m = machine();
   m.deliver_input();
   m.clock.advance(ms);
+  m.after_delay();
 }
 
 void outportb(std::uint16_t port, std::uint8_t value) { machine().ports.out(port, value); }

@@ -4,6 +4,7 @@
 #include "platform/devices/driver_wiring.h"
 #include "platform/session.h"
 #include "platform/state_file.h"
+#include "platform/window/link.h"
 
 namespace pc {
 
@@ -37,6 +38,7 @@ void Machine::reset() {
   xms.reset();
   floppy.reset();
   mouse_driver_loaded = false;
+  window = nullptr;
   stdout_target = StdoutTarget();
   program_path.clear();
   command_tail.clear();
@@ -44,11 +46,14 @@ void Machine::reset() {
 }
 
 bool Machine::poll() {
-  if (input.pump()) {
+  bool got = input.pump();
+  if (window && window->deliver()) got = true;
+  if (got) {
     clock.reset_idle();
     return true;
   }
   clock.poll_step(true);
+  if (window) window->after_empty_poll();
   if (clock.idle_limit_reached()) {
     flush_screen_text();
     transcript.idle();
@@ -58,8 +63,24 @@ bool Machine::poll() {
 }
 
 bool Machine::deliver_input() {
-  if (!input.pump()) return false;
+  bool got = input.pump();
+  if (window && window->deliver()) got = true;
+  if (!got) return false;
   clock.reset_idle();
+  return true;
+}
+
+void Machine::after_delay() {
+  if (window) window->after_delay();
+}
+
+bool Machine::attach_window(const std::string& link, std::string& error) {
+  settings.window_link.clear();
+  window = nullptr;
+  if (link.empty()) return true;
+  window = window::link_to(link, error);
+  if (!window) return false;
+  settings.window_link = link;
   return true;
 }
 
@@ -110,6 +131,7 @@ void Machine::save(StateFile& s) const {
   xms.save(s);
   floppy.save(s);
   s.put("settings.shots", settings.shots_dir);
+  if (!settings.window_link.empty()) s.put("settings.window", settings.window_link);
   s.put_int("mouse.loaded", mouse_driver_loaded ? 1 : 0);
   s.put_int("stdout.kind", static_cast<int>(stdout_target.kind));
   s.put("stdout.path", stdout_target.path);
@@ -131,6 +153,8 @@ void Machine::load(const StateFile& s) {
   xms.load(s);
   floppy.load(s);
   settings.shots_dir = s.get("settings.shots", ".");
+  std::string window_error;
+  if (!attach_window(s.get("settings.window"), window_error)) transcript.error(window_error);
   mouse_driver_loaded = s.get_int("mouse.loaded") != 0;
   stdout_target.kind = static_cast<StdoutTarget::Kind>(s.get_int("stdout.kind"));
   stdout_target.path = s.get("stdout.path");

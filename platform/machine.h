@@ -23,6 +23,9 @@
 namespace pc {
 
 class StateFile;
+namespace window {
+class Link;
+}
 
 // Where the running program's standard output goes.
 struct StdoutTarget {
@@ -36,6 +39,8 @@ struct MachineSettings {
   std::string shots_dir = ".";  // host folder for screenshots
   // The run ends with a screenshot final.png in shots_dir (set by --shots).
   bool final_shot = false;
+  // A run in a window: host path of the memory shared with it ("" headless).
+  std::string window_link;
 };
 
 class Machine {
@@ -58,6 +63,8 @@ class Machine {
   FloppyDrives floppy;
 
   bool mouse_driver_loaded = false;
+  // A run in a window (platform/window/link.h); null headless.
+  window::Link* window = nullptr;
   StdoutTarget stdout_target;
   std::string program_path;  // the DOS program now running ("" at the prompt)
   std::string command_tail;  // its command line after the name
@@ -73,6 +80,11 @@ class Machine {
   // but the time is not counted as idle and the clock is not stepped.
   // Returns true when something was delivered.
   bool deliver_input();
+  // After delay() has moved the clock on: a run in a window waits it out.
+  void after_delay();
+  // Joins the window whose shared memory is at host path link ("": none).
+  // False, with a message, when it cannot be mapped; the run is then headless.
+  bool attach_window(const std::string& link, std::string& error);
 
   // What the program writes to standard output.
   void write_stdout(const char* bytes, std::size_t len);

@@ -54,7 +54,7 @@ SessionState& session() {
 
 EndReason reason_from_name(const std::string& name) {
   for (EndReason r : {EndReason::None, EndReason::Exit, EndReason::Int18, EndReason::Idle,
-                      EndReason::HostFailure}) {
+                      EndReason::HostFailure, EndReason::PowerOff}) {
     if (name == end_reason_name(r)) return r;
   }
   return EndReason::None;
@@ -99,6 +99,7 @@ const char* end_reason_name(EndReason r) {
     case EndReason::Int18: return "int18";
     case EndReason::Idle: return "idle";
     case EndReason::HostFailure: return "host-failure";
+    case EndReason::PowerOff: return "power-off";
   }
   return "none";
 }

@@ -10,7 +10,8 @@
 
 namespace pc {
 
-enum class EndReason { None, Exit, Int18, Idle, HostFailure };
+// PowerOff: the window of a person's run was closed.
+enum class EndReason { None, Exit, Int18, Idle, HostFailure, PowerOff };
 
 const char* end_reason_name(EndReason r);
 

@@ -26,6 +26,8 @@ class Speaker {
   void stop_sounding();
   const std::vector<ToneRecord>& tones() const { return tones_; }
   bool sounding() const { return sounding_; }
+  // The timer divisor of the tone sounding now; 0 when silent.
+  std::uint16_t sounding_divisor() const { return sounding_ ? sound_divisor_ : 0; }
   std::uint8_t port61() const { return port61_; }
 
   void save(StateFile& s) const;
