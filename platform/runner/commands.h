@@ -14,6 +14,7 @@ constexpr int kStatusBadInput = 2;
 constexpr int kStatusHostFailure = 3;
 
 int make_drive(const RunOptions& opts);
+int make_medium(const RunOptions& opts);
 int boot(const RunOptions& opts);
 // A command line in a DOS window of Windows, or in real-mode DOS.
 int command(const RunOptions& opts, RunMode mode);

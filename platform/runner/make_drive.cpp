@@ -1,4 +1,7 @@
-// pc make-drive DIR [--config NAME]
+// pc make-drive DIR [--config NAME] [--installed]
+// pc make-medium DIR
+#include "fixtures/installed_drive.h"
+#include "fixtures/medium.h"
 #include "platform/fixtures/windows_drive.h"
 #include "platform/runner/commands.h"
 
@@ -8,7 +11,19 @@ int make_drive(const RunOptions& opts) {
   if (opts.words.size() != 1)
     return fail(kStatusBadInput, "make-drive wants one host folder: pc make-drive DIR");
   std::string error;
-  if (!make_windows_drive(opts.words[0], opts.config, error))
+  const bool made = opts.installed
+                        ? fixtures::make_installed_drive(opts.words[0], opts.config,
+                                                         fixtures::built_font_file(), error)
+                        : make_windows_drive(opts.words[0], opts.config, error);
+  if (!made) return fail(kStatusHostFailure, error);
+  return kStatusOk;
+}
+
+int make_medium(const RunOptions& opts) {
+  if (opts.words.size() != 1)
+    return fail(kStatusBadInput, "make-medium wants one host folder: pc make-medium DIR");
+  std::string error;
+  if (!fixtures::make_medium(opts.words[0], fixtures::built_font_file(), error))
     return fail(kStatusHostFailure, error);
   return kStatusOk;
 }
