@@ -149,6 +149,11 @@ bool apply_video(RunOptions& o, const std::string& v, std::string& error) {
   return true;
 }
 
+bool apply_installed(RunOptions& o, const std::string&, std::string&) {
+  o.installed = true;
+  return true;
+}
+
 bool apply_in_windows(RunOptions& o, const std::string&, std::string&) {
   o.in_windows = true;
   return true;
@@ -176,6 +181,9 @@ constexpr OptionSpec kOptions[] = {
     {"cd", "DIR", kScopeCommand, apply_cd, "the DOS folder the command starts in"},
     {"config", "NAME", kScopeDrive, apply_config,
      "the configuration the new drive's system files name (default: base)"},
+    {"installed", nullptr, kScopeDrive, apply_installed,
+     "the product installed on the drive, with three systems and three accounts "
+     "(--config: the configuration before the installation)"},
     {"in-windows", nullptr, kScopeProgram, apply_in_windows,
      "run as in a DOS window of Windows (windir set)"},
 };

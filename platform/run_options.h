@@ -44,6 +44,7 @@ struct RunOptions {
   std::string video = "vga";           // the video card (parse_video_card names)
   std::string cd;                      // DOS path, UTF-8 as given
   std::string config = "base";
+  bool installed = false;              // make-drive --installed: the product installed on it
   bool in_windows = false;             // a program on its own, as in a DOS window
   std::vector<std::string> words;      // what is not an option, in order
 };

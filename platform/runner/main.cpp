@@ -34,6 +34,8 @@ int run_dos(const RunOptions& o) { return command(o, RunMode::RealMode); }
 constexpr Command kCommands[] = {
     {"make-drive", "DIR", kScopeDrive, make_drive,
      "makes a fresh Windows 98 drive C: in host folder DIR"},
+    {"make-medium", "DIR", 0, make_medium,
+     "makes an installation medium in host folder DIR"},
     {"boot", "", kScopeMachine, run_boot,
      "runs C:\\AUTOEXEC.BAT in real-mode DOS, then starts Windows"},
     {"win", "CMDLINE...", kScopeMachine | kScopeCommand, run_win,
