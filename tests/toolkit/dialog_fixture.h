@@ -49,11 +49,14 @@ inline void close_dialog_action() {
   if (closing_dialog) closing_dialog->close();
 }
 
-// A control that takes the keys given to it while focused, and the focus.
+// A control that records the keys given to it and, as a text field does,
+// runs its action on Enter without using the key up.
 class KeyProbe : public Control {
  public:
   void on_key(std::uint16_t key) override {
-    if (shown) keys.push_back(key);
+    if (!shown) return;
+    keys.push_back(key);
+    if (key == KEY_ENTER) action();
   }
   std::vector<std::uint16_t> keys;
 };

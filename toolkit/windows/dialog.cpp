@@ -163,19 +163,26 @@ bool Dialog::read_key(std::uint16_t& key) {
   const bool shift = right_shift_down();
   if (!shift) shift_spent_ = false;
   if (!waiting && !shift) return false;
-  if (shift) {
-    while (right_shift_down() && !key_waiting()) {
+  if (shift && !waiting) {
+    bool released = false;
+    for (;;) {
+      if (!right_shift_down()) {
+        released = true;
+        break;
+      }
+      if (key_waiting()) break;
     }
-    if (!key_waiting()) {
-      // Released with no key: a bare tap, unless a key was typed with it.
+    if (released) {
+      // Released with no key waiting: a bare tap, unless a key was typed
+      // while it was held.
       const bool tap = !shift_spent_;
       shift_spent_ = false;
       if (!tap) return false;
       key = KEY_ALT_F2;
       return true;
     }
-    shift_spent_ = true;
   }
+  if (shift) shift_spent_ = true;
   key = pc::bioskey(0);
   return true;
 }
