@@ -176,6 +176,10 @@ TEST_F(DialogTest, RightShiftTapGivesAltF2AndShiftedLettersThemselves) {
   const Case cases[] = {
       {"tap", "tap rshift\nkey esc\n", {KEY_ALT_F2}},
       {"held across a letter", "hold rshift\nkey A\nrelease rshift\nkey b\nkey esc\n", {0x1E41, 0x3062}},
+      {"held a while across a letter", "hold rshift\nwait 1\nkey A\nrelease rshift\nkey b\nkey esc\n",
+       {0x1E41, 0x3062}},
+      {"held longer across a letter", "hold rshift\nwait 2\nkey A\nwait 2\nrelease rshift\nkey esc\n",
+       {0x1E41}},
       {"held across two letters, then a tap",
        "hold rshift\nkey A\nkey B\nrelease rshift\nwait 20\ntap rshift\nkey esc\n",
        {0x1E41, 0x3042, KEY_ALT_F2}},

@@ -166,11 +166,11 @@ bool Dialog::read_key(std::uint16_t& key) {
   if (shift && !waiting) {
     bool released = false;
     for (;;) {
+      if (key_waiting()) break;
       if (!right_shift_down()) {
         released = true;
         break;
       }
-      if (key_waiting()) break;
     }
     if (released) {
       // Released with no key waiting: a bare tap, unless a key was typed
