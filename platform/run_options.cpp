@@ -149,6 +149,11 @@ bool apply_video(RunOptions& o, const std::string& v, std::string& error) {
   return true;
 }
 
+bool apply_window(RunOptions& o, const std::string&, std::string&) {
+  o.window = true;
+  return true;
+}
+
 bool apply_installed(RunOptions& o, const std::string&, std::string&) {
   o.installed = true;
   return true;
@@ -178,6 +183,9 @@ constexpr OptionSpec kOptions[] = {
     {"video", "CARD", kRun, apply_video,
      "the video card: vga (default), svga, trident-256k, trident-512k, trident-768k, "
      "trident-1m, trident-bad (a memory code outside 1-4)"},
+    {"window", nullptr, kScopeRunner, apply_window,
+     "shows the screen in a window and takes the keyboard and mouse there (headless, "
+     "with a final screenshot, when there is no display)"},
     {"cd", "DIR", kScopeCommand, apply_cd, "the DOS folder the command starts in"},
     {"config", "NAME", kScopeDrive, apply_config,
      "the configuration the new drive's system files name (default: base)"},
@@ -354,6 +362,8 @@ bool set_up_machine(const RunOptions& options, RunMode mode, std::string& error)
   VideoCard card = VideoCard::Vga;
   parse_video_card(options.video, card);
   m.vga.set_card(card);
+
+  if (!options.window_link.empty() && !m.attach_window(options.window_link, error)) return false;
 
   set_default_environment(mode);
   for (const auto& e : options.env) {

@@ -18,6 +18,7 @@ enum OptionScope : unsigned {
   kScopeMachine = 1u << 1,  // every machine run: drives, script, faults, environment
   kScopeCommand = 1u << 2,  // a run of one command line (pc win, pc dos, a program)
   kScopeProgram = 1u << 3,  // a program started on its own
+  kScopeRunner = 1u << 4,   // a machine run of the runner pc (boot, win, dos)
 };
 
 struct DriveOption {
@@ -46,6 +47,8 @@ struct RunOptions {
   std::string config = "base";
   bool installed = false;              // make-drive --installed: the product installed on it
   bool in_windows = false;             // a program on its own, as in a DOS window
+  bool window = false;                 // --window: the run shows in a window
+  std::string window_link;             // set by the runner: the window's shared memory
   std::vector<std::string> words;      // what is not an option, in order
 };
 
@@ -69,8 +72,9 @@ void set_default_environment(RunMode mode);
 
 // A fresh machine from the options: the drives mapped (C: required), the
 // faults, the default environment with the --env changes applied after it,
-// C:\ current (or the --cd folder), the script parsed. False, with a message
-// for the person who gave the options, on bad input.
+// C:\ current (or the --cd folder), the script parsed, the window joined
+// when window_link names one. False, with a message for the person who gave
+// the options, on bad input.
 bool set_up_machine(const RunOptions& options, RunMode mode, std::string& error);
 
 }  // namespace pc

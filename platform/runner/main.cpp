@@ -9,6 +9,7 @@
 
 #include "platform/machine.h"
 #include "platform/runner/commands.h"
+#include "platform/window/open.h"
 
 namespace pc::runner {
 
@@ -36,11 +37,11 @@ constexpr Command kCommands[] = {
      "makes a fresh Windows 98 drive C: in host folder DIR"},
     {"make-medium", "DIR", 0, make_medium,
      "makes an installation medium in host folder DIR"},
-    {"boot", "", kScopeMachine, run_boot,
+    {"boot", "", kScopeMachine | kScopeRunner, run_boot,
      "runs C:\\AUTOEXEC.BAT in real-mode DOS, then starts Windows"},
-    {"win", "CMDLINE...", kScopeMachine | kScopeCommand, run_win,
+    {"win", "CMDLINE...", kScopeMachine | kScopeCommand | kScopeRunner, run_win,
      "runs a command line in a DOS window of Windows"},
-    {"dos", "CMDLINE...", kScopeMachine | kScopeCommand, run_dos,
+    {"dos", "CMDLINE...", kScopeMachine | kScopeCommand | kScopeRunner, run_dos,
      "runs a command line in real-mode DOS"},
 };
 
@@ -52,7 +53,7 @@ std::string usage() {
     out += left + c.help + "\n";
   }
   out += "\noptions of make-drive:\n" + run_options_help(kScopeDrive);
-  out += "\noptions of boot, win and dos:\n" + run_options_help(kScopeMachine);
+  out += "\noptions of boot, win and dos:\n" + run_options_help(kScopeMachine | kScopeRunner);
   out += "\noptions of win and dos:\n" + run_options_help(kScopeCommand);
   return out;
 }
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
     std::string error;
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (!pc::parse_run_options(rest, c.scopes, opts, error)) return fail(kStatusBadInput, error);
+    std::string note;
+    if (opts.window && !pc::window::open_window(opts, note))
+      std::fprintf(stderr, "pc: %s\n", note.c_str());
     return c.run(opts);
   }
   return fail(kStatusBadInput, "unknown command '" + args[0] + "' (try pc help)");
