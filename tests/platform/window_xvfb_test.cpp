@@ -1,8 +1,9 @@
 // A run in a window, end to end: pc --window on an X server of its own
-// (Xvfb), keys typed through the window system (xdotool), the window's
-// picture (xwd) against the screenshot the run took, and the window closed.
-// Skipped when Xvfb, xdotool, xwd or the window program is missing; every
-// wait has a deadline and every process started here is ended.
+// (Xvfb), keys and clicks given through the window system (xdotool), the
+// window's picture (xwd) against the screenshot the run took, a tone on the
+// sound device, the window closed, and the run without a display. Skipped
+// when Xvfb, xdotool, xwd or the window program is missing; every wait has a
+// deadline and every process started here is ended.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -258,7 +259,7 @@ class WindowRun : public ::testing::Test {
   TempDir drive_, shots_, tmp_;
 };
 
-TEST_F(WindowRun, KeysTypedInTheWindowReachTheProgramAndTheWindowShowsItsScreen) {
+TEST_F(WindowRun, KeysAndClicksInTheWindowReachTheProgramAndItShowsItsScreen) {
   const std::string xvfb = find_tool("Xvfb"), xdotool = find_tool("xdotool"), xwd = find_tool("xwd");
   if (xvfb.empty() || xdotool.empty() || xwd.empty())
     GTEST_SKIP() << "needs Xvfb, xdotool and xwd (packages xvfb, xdotool, x11-apps)";
@@ -308,6 +309,14 @@ TEST_F(WindowRun, KeysTypedInTheWindowReachTheProgramAndTheWindowShowsItsScreen)
   }
   EXPECT_TRUE(same) << "window " << ww << "x" << wh << ", screenshot " << sw << "x" << sh;
 
+  // A click goes to the mouse at the pixel of the screen under the pointer,
+  // also once the window has been made twice as large.
+  ASSERT_TRUE(run_tool(xdotool, {"mousemove", "--window", window, "100", "200", "click", "1"}, display));
+  EXPECT_TRUE(pc.wait_for_line("text click 100 200", 10000)) << pc.output();
+  ASSERT_TRUE(run_tool(xdotool, {"windowsize", window, "1280", "960"}, display));
+  ASSERT_TRUE(run_tool(xdotool, {"mousemove", "--window", window, "641", "81", "click", "1"}, display));
+  EXPECT_TRUE(pc.wait_for_line("text click 320 40", 10000)) << pc.output();
+
   // Closing the window (SDL takes SIGTERM as a request to close) switches
   // the machine off: the run ends, with its final screenshot, and leaves
   // nothing behind.
@@ -327,6 +336,8 @@ TEST_F(WindowRun, KeysTypedInTheWindowReachTheProgramAndTheWindowShowsItsScreen)
             "text flags 01\n"
             "shot window.png\n"
             "text ready\n"
+            "text click 100 200\n"
+            "text click 320 40\n"
             "power-off\n"
             "shot final.png\n");
   EXPECT_TRUE(std::filesystem::exists(shots_.path() / "final.png"));

@@ -2,8 +2,10 @@
 // 640x480 with 16 colours, gives colour 1 a DAC entry of its own (orange)
 // and draws a row of all 16 colours; then it reads N keys, printing
 // "key XXXX" for each and drawing a bar in a colour taken from its code,
-// prints "flags XX" (the shift flags), takes the screenshot window.png,
-// prints "ready" and polls the keyboard until the run ends.
+// prints "flags XX" (the shift flags), takes the screenshot window.png and
+// prints "ready". Then, with the mouse driver loaded (as mouse.com /u leaves
+// it) and its pointer hidden, it prints "click X Y" for every press of the
+// left button, until the run ends.
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,5 +49,14 @@ int program_main() {
   pc::printf("flags %02X\n", pc::bioskey(2));
   pc::take_screenshot("window.png");
   pc::printf("ready\n");
-  for (;;) pc::bioskey(1);
+
+  pc::machine().mouse_driver_loaded = true;
+  pc::REGS r{};
+  pc::int86(0x33, &r, &r);
+  for (;;) {
+    r = pc::REGS{};
+    r.x.ax = 5;  // press data of the left button
+    pc::int86(0x33, &r, &r);
+    if (r.x.bx != 0) pc::printf("click %u %u\n", r.x.cx, r.x.dx);
+  }
 }
