@@ -35,6 +35,7 @@ class DialogTest : public UiMachine {
     EXPECT_EQ(d.control_count, 0);
     EXPECT_TRUE(screen() == background_) << "the screen under the dialog is back";
     EXPECT_TRUE(script_spent());
+    EXPECT_TRUE(pc::machine().xms.blocks().empty()) << "the saved screen's block is given back";
   }
   std::vector<std::uint8_t> background_;
 };

@@ -50,6 +50,7 @@ class PopupMenuTest : public UiMachine {
     EXPECT_EQ(m.window.is_open, 0);
     EXPECT_TRUE(screen() == background_) << "the screen under the menu is back";
     EXPECT_TRUE(script_spent());
+    EXPECT_TRUE(pc::machine().xms.blocks().empty()) << "the saved screen's block is given back";
   }
   std::vector<std::uint8_t> background_;
 };
@@ -262,6 +263,40 @@ TEST_F(PopupMenuTest, ClicksDuringTheActionAreDrained) {
   }
   EXPECT_EQ(mouse_buttons(), 0) << "run waited for the release";
   expect_closed_and_restored(m);
+}
+
+// A draggable menu follows a press on its title bar and stays inside its
+// limits (the screen by default).
+TEST_F(PopupMenuTest, TitleDragMovesTheMenuWithinItsLimits) {
+  struct Case {
+    const char* to;
+    bool limits;
+    int x1, y1;
+  };
+  const Case cases[] = {
+      {"move 200 100\n", false, 130, 88},
+      {"move 0 0\n", false, 0, 0},
+      {"move 639 479\n", false, 513, 357},
+      {"move 0 0\n", true, 20, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    hits = {};
+    MenuDef def = four_items();
+    PopupMenu m;
+    m.set_position(kX, kY);
+    m.set_close_first(1);
+    if (c.limits) m.set_limits(20, 30, 600, 400);
+    ASSERT_EQ(m.open(&def), 1);
+    script(std::string("move 170 62\nwait 30\npress\nwait 30\n") + c.to + "wait 30\nrelease\nwait 30\nkey enter\n");
+    m.run();
+    EXPECT_EQ(m.rect_x1, c.x1);
+    EXPECT_EQ(m.rect_y1, c.y1);
+    EXPECT_EQ(m.rect_x2 - m.rect_x1, 126);
+    EXPECT_EQ(m.rect_y2 - m.rect_y1, 122);
+    EXPECT_EQ(chosen_item(), 0) << "still a working menu";
+    expect_closed_and_restored(m);
+  }
 }
 
 void remember_hint(const char*) {}
