@@ -197,8 +197,8 @@ constexpr OptionSpec kOptions[] = {
 };
 
 const OptionSpec* find_option(const std::string& name) {
-  for (const auto& spec : kOptions) {
-    if (name == spec.name) return &spec;
+  for (const auto& entry : kOptions) {
+    if (name == entry.name) return &entry;
   }
   return nullptr;
 }
@@ -229,21 +229,21 @@ bool map_host_folder(char letter, const std::string& folder, std::string& error)
 bool map_drive_option(const DriveOption& d, std::string& error) {
   dos::FileSystem& fs = machine().fs;
   if (d.letter == 'A' || d.letter == 'B') {
-    if (d.spec == "none") {
+    if (d.value == "none") {
       fs.set_drive_state(d.letter, dos::DriveState::Absent);
       return true;
     }
-    if (d.spec == "not-ready") {
+    if (d.value == "not-ready") {
       fs.set_drive_state(d.letter, dos::DriveState::NotReady);
       return true;
     }
-    if (d.spec == "flaky" || d.spec.rfind("flaky:", 0) == 0) {
-      if (d.spec.size() > 6 && !map_host_folder(d.letter, d.spec.substr(6), error)) return false;
+    if (d.value == "flaky" || d.value.rfind("flaky:", 0) == 0) {
+      if (d.value.size() > 6 && !map_host_folder(d.letter, d.value.substr(6), error)) return false;
       fs.set_drive_state(d.letter, dos::DriveState::Flaky);
       return true;
     }
   }
-  if (!map_host_folder(d.letter, d.spec, error)) return false;
+  if (!map_host_folder(d.letter, d.value, error)) return false;
   fs.set_drive_state(d.letter, dos::DriveState::Present);
   return true;
 }
@@ -279,19 +279,19 @@ bool parse_run_options(const std::vector<std::string>& args, unsigned scopes, Ru
       value = name.substr(eq + 1);
       name.resize(eq);
     }
-    const OptionSpec* spec = find_option(name);
-    if (!spec) {
+    const OptionSpec* entry = find_option(name);
+    if (!entry) {
       error = "unknown option --" + name;
       return false;
     }
-    if ((spec->scopes & scopes) == 0) {
+    if ((entry->scopes & scopes) == 0) {
       error = "option --" + name + " does not apply here";
       return false;
     }
-    if (spec->value_name) {
+    if (entry->value_name) {
       if (!value) {
         if (i + 1 >= args.size()) {
-          error = "option --" + name + " wants a value (" + spec->value_name + ")";
+          error = "option --" + name + " wants a value (" + entry->value_name + ")";
           return false;
         }
         value = args[++i];
@@ -300,20 +300,20 @@ bool parse_run_options(const std::vector<std::string>& args, unsigned scopes, Ru
       error = "option --" + name + " takes no value";
       return false;
     }
-    if (!spec->apply(out, value.value_or(""), error)) return false;
+    if (!entry->apply(out, value.value_or(""), error)) return false;
   }
   return true;
 }
 
 std::string run_options_help(unsigned scopes) {
   std::string out;
-  for (const auto& spec : kOptions) {
-    if ((spec.scopes & scopes) == 0) continue;
-    std::string left = std::string("  --") + spec.name;
-    if (spec.value_name) left += std::string(" ") + spec.value_name;
+  for (const auto& entry : kOptions) {
+    if ((entry.scopes & scopes) == 0) continue;
+    std::string left = std::string("  --") + entry.name;
+    if (entry.value_name) left += std::string(" ") + entry.value_name;
     if (left.size() < 24) left.resize(24, ' ');
     else left += "  ";
-    out += left + spec.help + "\n";
+    out += left + entry.help + "\n";
   }
   return out;
 }

@@ -23,7 +23,7 @@ enum OptionScope : unsigned {
 
 struct DriveOption {
   char letter = 'C';
-  std::string spec;  // a host folder; for A: and B: also none, not-ready, flaky, flaky:DIR
+  std::string value;  // a host folder; for A: and B: also none, not-ready, flaky, flaky:DIR
 };
 
 struct EnvOption {

@@ -95,7 +95,7 @@ const Art kNarrow = {"1111", "1FF1", "1F81", "9999", "9999", "9999", "9999", "18
 
 struct PanelCase {
   const char* name;
-  PanelSpec spec;
+  PanelSpec panel;
   const Art* art;
 };
 
@@ -122,7 +122,7 @@ TEST_F(Drawing, EachPanelStyleDrawsExactlyItsPixels) {
   for (const PanelCase& c : kPanels) {
     SCOPED_TRACE(c.name);
     clear();
-    draw_panel(c.spec);
+    draw_panel(c.panel);
     const Art& art = *c.art;
     EXPECT_EQ(screen_art(kX, kY, static_cast<int>(art[0].size()), static_cast<int>(art.size())), art);
     EXPECT_EQ(lit_pixels(), lit_in(art)) << "pixels outside the panel";
