@@ -9,11 +9,16 @@
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "toolkit/windows/popup_menu.h"
 
 // Enable flags, one per list position 1 to 10 (index 0 unused), held for the
 // whole run; they only grow.
 constexpr int kEnableFlagCount = 10;
 extern std::int16_t system_enabled[kEnableFlagCount + 1];
+
+// The system menu as load_system_list built it: item i is " " and the name
+// of the entry at list position i, choosing the switch to that position.
+extern MenuDef system_menu_def;
 
 // Called once at start-up with win_str open for reading and writing and its
 // header read into the boot program's header copy. Runs the registry set-up

@@ -1,0 +1,31 @@
+// The user menu " 用户菜单 ": the login, the program-files path setting and
+// the uninstall.
+#include "boot/login.h"
+#include "boot/menus.h"
+#include "toolkit/windows/popup_menu.h"
+
+namespace {
+
+// Placeholders until the program-files path setting and the uninstall are
+// wired in: they show nothing and return to the menus.
+void path_setting_placeholder() {}
+void uninstall_placeholder() {}
+
+MenuDef user_menu_def{" 用户菜单 ",
+                      3,
+                      11,
+                      "",
+                      {{" 用户登录", run_login_dialog, ""},
+                       {" 路径设置", path_setting_placeholder, ""},
+                       {" 卸载程序", uninstall_placeholder, ""}}};
+
+}  // namespace
+
+void run_user_menu() {
+  PopupMenu menu;
+  menu.set_draggable(0);
+  menu.set_position(0, 0);
+  menu.set_close_first(1);
+  if (!menu.open(&user_menu_def)) return;
+  menu.run();
+}
