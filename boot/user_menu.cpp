@@ -1,23 +1,19 @@
 // The user menu " 用户菜单 ": the login, the program-files path setting and
 // the uninstall.
+#include "boot/admin_dialog.h"
 #include "boot/login.h"
 #include "boot/menus.h"
 #include "toolkit/windows/popup_menu.h"
 
 namespace {
 
-// Placeholders until the program-files path setting and the uninstall are
-// wired in: they show nothing and return to the menus.
-void path_setting_placeholder() {}
-void uninstall_placeholder() {}
-
 MenuDef user_menu_def{" 用户菜单 ",
                       3,
                       11,
                       "",
                       {{" 用户登录", run_login_dialog, ""},
-                       {" 路径设置", path_setting_placeholder, ""},
-                       {" 卸载程序", uninstall_placeholder, ""}}};
+                       {" 路径设置", run_path_admin_dialog, ""},
+                       {" 卸载程序", run_uninstall_dialog, ""}}};
 
 }  // namespace
 

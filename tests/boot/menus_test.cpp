@@ -136,6 +136,9 @@ TEST_F(Menus, LoginDialogFromTheUserMenu) {
       {"key enter\ntext admin\nkey tab\ntext 1234\nkey esc\n", {1}},
       {"key down\nkey down\nkey up\nkey up\nkey enter\ntext admin\nkey tab\ntext 1234\nkey enter\n",
        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      // The path setting asks for the administrator first; Esc there
+      // returns to the main loop with nothing enabled.
+      {"key down\nkey enter\nkey esc\n", {1}},
   };
   for (const Case& c : cases) {
     std::memset(system_enabled, 0, sizeof system_enabled);
