@@ -1,0 +1,250 @@
+// The boot program end to end through pc boot on the installed drive: the
+// early ends, the countdown and the switch it ends in, the switch's failures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/records.h"
+#include "platform/charset.h"
+#include "tests/platform/runner_helpers.h"
+
+namespace {
+
+using kpc_test::joined;
+namespace fs = std::filesystem;
+
+std::string utf8(const char* gb) { return pc::gb2312_to_utf8(gb); }
+
+class BootRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    c_ = dir_.path() / "c";
+    const kpc_test::HostRun made = kpc_test::run_pc({"make-drive", "--installed", c_.string()});
+    ASSERT_EQ(made.status, 0) << joined(made.lines);
+  }
+
+  fs::path kobatre(const char* name) const { return c_ / "KOBATRE" / name; }
+
+  // current_system and pending_setup of win_str, written over the drive's.
+  void set_header(int current, const char* pending) {
+    std::string bytes = kpc_test::read_file(kobatre("WIN_STR"));
+    ASSERT_GE(bytes.size(), static_cast<std::size_t>(kSystemListHeaderSize));
+    std::uint8_t raw[kSystemListHeaderSize];
+    std::memcpy(raw, bytes.data(), sizeof raw);
+    SystemListHeader h;
+    unpack_system_list_header(raw, h);
+    h.current_system = static_cast<std::uint8_t>(current);
+    std::memset(h.pending_setup, 0, sizeof h.pending_setup);
+    std::strncpy(h.pending_setup, pending, kPendingSetupSize);
+    pack_system_list_header(h, raw);
+    bytes.replace(0, sizeof raw, reinterpret_cast<const char*>(raw), sizeof raw);
+    kpc_test::write_file(kobatre("WIN_STR"), bytes);
+  }
+  void set_delay(int seconds, int position) {
+    AutoBootSetting s;
+    s.wait_seconds = static_cast<std::int16_t>(seconds);
+    s.system_position = static_cast<std::int16_t>(position);
+    std::uint8_t raw[kAutoBootSettingSize];
+    pack_auto_boot_setting(s, raw);
+    kpc_test::write_file(kobatre("DELAY"), std::string(reinterpret_cast<const char*>(raw), sizeof raw));
+  }
+  // A drive ready for a countdown: system 1 live, nothing pending.
+  void countdown_drive(int seconds, int position) {
+    set_header(1, "");
+    set_delay(seconds, position);
+  }
+
+  kpc_test::HostRun boot(const std::string& script, std::vector<std::string> options = {}) {
+    options.insert(options.begin(), "boot");
+    return run(options, script);
+  }
+  // The runner's command and options (and command line) on the drive.
+  kpc_test::HostRun run(std::vector<std::string> args, const std::string& script) {
+    args.insert(args.begin() + 1, {"--drive", "C=" + c_.string()});
+    if (!script.empty()) {
+      const fs::path f = dir_.path() / "script.txt";
+      kpc_test::write_file(f, script);
+      args.insert(args.begin() + 1, {"--script", f.string()});
+    }
+    kpc_test::HostRun r = kpc_test::run_pc(args);
+    EXPECT_EQ(r.status, 0) << joined(r.lines);
+    return r;
+  }
+
+  // "DIVISOR MS" of every tone line.
+  static std::vector<std::string> tones(const kpc_test::HostRun& r) {
+    std::vector<std::string> out;
+    for (const std::string& l : r.lines) {
+      if (l.rfind("tone ", 0) != 0) continue;
+      char divisor[16] = {}, ms[16] = {};
+      if (std::sscanf(l.c_str(), "tone %15s %*s %15s", divisor, ms) == 2)
+        out.push_back(std::string(divisor) + " " + ms);
+    }
+    return out;
+  }
+  static bool has_line(const kpc_test::HostRun& r, const std::string& line) {
+    for (const std::string& l : r.lines)
+      if (l == line) return true;
+    return false;
+  }
+  static int index_of(const kpc_test::HostRun& r, const std::string& prefix) {
+    for (std::size_t i = 0; i < r.lines.size(); ++i)
+      if (r.lines[i].rfind(prefix, 0) == 0 || r.lines[i].find(prefix) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  }
+  // The live configuration the windows line gives for user.dat.
+  static std::string live(const kpc_test::HostRun& r) {
+    const std::string& last = r.lines.empty() ? std::string() : r.lines.back();
+    if (last.rfind("windows user.dat=", 0) != 0) return "<no windows line>";
+    return last.substr(17, last.find(';') - 17);
+  }
+
+  kpc_test::TempDir dir_;
+  fs::path c_;
+};
+
+const std::string kMouseLoad = "exec 0 C:\\ c:\\kobatre\\mouse.com/u >nul";
+// A tone of the timer's 1193182 Hz divided down, for 188 ms.
+std::string tone188(int hz) { return std::to_string(1193182 / hz) + " 188"; }
+const std::string kGreeting = tone188(1068);
+
+TEST_F(BootRun, EarlyEndsRunNothingAndChangeNothing) {
+  struct Case {
+    const char* what;
+    const char* flag;  // a flag file of the install folder
+    std::vector<std::string> run;  // how the program is started
+    std::string text;              // a text line the program writes, or ""
+    bool mouse_driver_loaded;
+    const char* script;
+  } cases[] = {
+      {"off", "OFF", {"boot"}, "", false, ""},
+      {"windir set", nullptr, {"win", "C:\\KOBATRE\\KOBATRE.EXE"}, "text " + utf8("程序必须在纯DOS下执行"), false, ""},
+      {"no winbootdir", nullptr, {"dos", "--env", "winbootdir=", "C:\\KOBATRE\\KOBATRE.EXE"},
+       "text " + utf8("没有设置 winbootdir, 找不到 Windows 文件夹"), false, ""},
+      {"Windows folder fails the check", nullptr, {"boot", "--env", "winbootdir=C:\\WINDOWS98X"}, "", true,
+       "key enter\n"},
+  };
+  const std::string list_before = kpc_test::read_file(kobatre("WIN_STR"));
+  set_delay(0, 2);
+  set_header(1, "");
+  const std::string list_ready = kpc_test::read_file(kobatre("WIN_STR"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.flag) kpc_test::write_file(kobatre(c.flag), "");
+    const kpc_test::HostRun r = run(c.run, c.script);
+    if (c.flag) fs::remove(kobatre(c.flag));
+    EXPECT_TRUE(has_line(r, "exit 0 C:\\KOBATRE\\KOBATRE.EXE")) << joined(r.lines);
+    EXPECT_TRUE(tones(r).empty()) << joined(r.lines);
+    EXPECT_EQ(index_of(r, "mouse.com/u") >= 0, c.mouse_driver_loaded) << joined(r.lines);
+    if (!c.text.empty()) {
+      EXPECT_TRUE(has_line(r, c.text)) << joined(r.lines);
+    }
+    EXPECT_EQ(index_of(r, "mouse.com/0"), -1) << joined(r.lines);
+    if (c.run[0] == "boot") {
+      EXPECT_EQ(live(r), "system1");
+    }
+    EXPECT_EQ(kpc_test::read_file(kobatre("WIN_STR")), list_ready);
+  }
+  EXPECT_NE(list_before, list_ready);
+}
+
+TEST_F(BootRun, CountdownOfThreeSecondsSwitchesToItsPosition) {
+  countdown_drive(3, 2);
+  const kpc_test::HostRun r = boot("");
+  EXPECT_EQ(tones(r), (std::vector<std::string>{kGreeting, tone188(1068), tone188(1068), tone188(2000)})) << joined(r.lines);
+  EXPECT_EQ(live(r), "system2") << joined(r.lines);
+  EXPECT_TRUE(has_line(r, "exec 0 C:\\WINDOWS c:\\kobatre\\mouse.com/0 >nul")) << joined(r.lines);
+  EXPECT_EQ(static_cast<int>(kpc_test::read_file(kobatre("WIN_STR"))[0]), 2);
+}
+
+TEST_F(BootRun, CountdownThatDoesNotRunOrIsCancelled) {
+  struct Case {
+    const char* what;
+    int current;
+    const char* pending;
+    int seconds, position;
+    const char* script;
+    std::vector<std::string> options;
+    std::vector<std::string> tones;
+  } cases[] = {
+      {"a key", 1, "", 3, 2, "key space\n", {}, {kGreeting, tone188(1068)}},
+      {"a pointer move", 1, "", 3, 2, "wait 300\nmove 100 100\n", {}, {kGreeting, tone188(1068)}},
+      {"position beyond the list", 1, "", 3, 4, "", {}, {kGreeting}},
+      {"ten seconds", 1, "", 10, 1, "", {}, {kGreeting}},
+      {"a pending set-up", 1, "3", 3, 2, "", {}, {kGreeting}},
+      {"the first start", 0, "", 3, 2, "wait 1000\nkey enter\n", {}, {kGreeting}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_header(c.current, c.pending);
+    set_delay(c.seconds, c.position);
+    const kpc_test::HostRun r = boot(c.script, c.options);
+    EXPECT_EQ(tones(r), c.tones) << joined(r.lines);
+    EXPECT_EQ(live(r), "system1") << joined(r.lines);
+    EXPECT_EQ(index_of(r, "mouse.com/0"), -1) << joined(r.lines);
+  }
+}
+
+TEST_F(BootRun, SoundFlagSilencesGreetingAndTicks) {
+  countdown_drive(2, 3);
+  kpc_test::write_file(kobatre("SOUND"), "");
+  const kpc_test::HostRun r = boot("");
+  EXPECT_TRUE(tones(r).empty()) << joined(r.lines);
+  EXPECT_EQ(live(r), "system3");
+}
+
+TEST_F(BootRun, RoundTripOneToThreeToOneAndTheLiveSystemAgain) {
+  countdown_drive(0, 3);
+  kpc_test::HostRun r = boot("");
+  ASSERT_EQ(live(r), "system3") << joined(r.lines);
+  EXPECT_NE(r.lines.back().find("protocol.ini=missing"), std::string::npos) << r.lines.back();
+  set_delay(0, 1);
+  r = boot("");
+  EXPECT_EQ(r.lines.back().substr(0, 100),
+            std::string("windows user.dat=system1; system.dat=system1; win.ini=system1; system.ini=system1; "
+                        "protocol.ini=system1;").substr(0, 100));
+  const std::string list = kpc_test::read_file(kobatre("WIN_STR"));
+  r = boot("");  // position 1 is live now
+  EXPECT_EQ(live(r), "system1");
+  EXPECT_EQ(kpc_test::read_file(kobatre("WIN_STR")), list);
+  EXPECT_TRUE(has_line(r, "exec 0 C:\\WINDOWS c:\\kobatre\\mouse.com/0 >nul")) << joined(r.lines);
+  EXPECT_EQ(index_of(r, "scandisk"), -1);
+}
+
+// Ten renames switch 1 to 2; whichever fails, or with the live system.dat
+// gone, system 1 stays live whole and the disk scan runs before Windows.
+TEST_F(BootRun, FailedSwitchLeavesSystemOneAndRunsTheDiskScan) {
+  countdown_drive(0, 2);
+  const std::string list = kpc_test::read_file(kobatre("WIN_STR"));
+  const std::string scan = "exec 0 C:\\WINDOWS @  scandisk /autofix/mono/nosave";
+  for (int k = 0; k <= 10; ++k) {
+    SCOPED_TRACE(k);
+    std::vector<std::string> options = {"--fail-rename", std::to_string(k)};
+    if (k == 0) {
+      options.clear();
+      fs::rename(c_ / "WINDOWS" / "SYSTEM.DAT", dir_.path() / "SYSTEM.DAT");
+    }
+    const kpc_test::HostRun r = boot("key enter\nkey enter\n", options);
+    if (k == 0) fs::rename(dir_.path() / "SYSTEM.DAT", c_ / "WINDOWS" / "SYSTEM.DAT");
+    EXPECT_EQ(live(r), "system1") << joined(r.lines);
+    if (k > 0) {
+      EXPECT_EQ(r.lines.back().find("system2"), std::string::npos) << r.lines.back();
+    }
+    EXPECT_EQ(kpc_test::read_file(kobatre("WIN_STR")), list);
+    const int scan_at = index_of(r, scan);
+    EXPECT_GT(scan_at, index_of(r, "exit 0 C:\\KOBATRE\\KOBATRE.EXE")) << joined(r.lines);
+    EXPECT_LT(scan_at, static_cast<int>(r.lines.size()) - 1);
+  }
+}
+
+TEST_F(BootRun, FailedSwitchOnAFullDiskAsksForTheScanByHand) {
+  countdown_drive(0, 2);
+  const kpc_test::HostRun r = boot("key enter\nkey enter\nkey enter\n", {"--disk-full"});
+  EXPECT_EQ(live(r), "system1") << joined(r.lines);
+  EXPECT_EQ(index_of(r, "scandisk"), -1) << joined(r.lines);
+  EXPECT_TRUE(has_line(r, "exit 0 C:\\KOBATRE\\KOBATRE.EXE")) << joined(r.lines);
+}
+
+}  // namespace
