@@ -1,6 +1,7 @@
 #include "boot/boot_main.h"
 
 #include "boot/boot_state.h"
+#include "boot/menus.h"
 #include "boot/switch_system.h"
 #include "common/auto_boot.h"
 #include "common/routines.h"
@@ -126,7 +127,14 @@ void boot_main() {
   mouse_hide();
   show_bmp(header_copy.background_path, 0, 0);
   mouse_show();
+  load_system_list(list);
   pc::fclose(list);
-  // The menus come here.
-  quit_to_dos();
+  take_key();
+  take_key();
+  for (;;) {
+    mouse_set_pos(38, 38);
+    run_system_menu();
+    mouse_set_pos(38, 38);
+    run_user_menu();
+  }
 }

@@ -1,5 +1,6 @@
 // The boot program end to end through pc boot on the installed drive: the
-// early ends, the countdown and the switch it ends in, the switch's failures.
+// early ends, the countdown and the switch it ends in, the switch's failures,
+// the menus reached when no countdown runs.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -182,8 +183,9 @@ TEST_F(BootRun, CountdownThatDoesNotRunOrIsCancelled) {
     set_delay(c.seconds, c.position);
     const kpc_test::HostRun r = boot(c.script, c.options);
     EXPECT_EQ(tones(r), c.tones) << joined(r.lines);
-    EXPECT_EQ(live(r), "system1") << joined(r.lines);
+    // No switch: the program waits in its menus until the run ends idle.
     EXPECT_EQ(index_of(r, "mouse.com/0"), -1) << joined(r.lines);
+    EXPECT_TRUE(has_line(r, "idle")) << joined(r.lines);
   }
 }
 
