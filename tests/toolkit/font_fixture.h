@@ -7,22 +7,13 @@
 // a Picture with its own model of the glyph cells and compares it with the
 // planes, pixel by pixel.
 #pragma once
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/bgi.h"
+#include "machine_fixture.h"
 #include "platform/bios.h"
-#include "platform/devices/driver_wiring.h"
-#include "platform/devices/vga.h"
-#include "platform/interrupts.h"
-#include "platform/machine.h"
-#include "platform/memory_map.h"
 #include "toolkit/font/ascii8x16.h"
 #include "toolkit/font/cclib_font.h"
 
@@ -98,36 +89,19 @@ inline ::testing::AssertionResult same_picture(const Picture& want, const Pictur
   return ::testing::AssertionSuccess();
 }
 
-class FontDriveMachine : public ::testing::Test {
+class FontDriveMachine : public tk_test::MachineTest {
  protected:
   void SetUp() override {
     font_shutdown();
-    fresh();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kpc-tkfont-" + std::to_string(::getpid()) + "-" +
-            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    ASSERT_TRUE(pc::machine().fs.map_drive('C', dir_.string()));
+    tk_test::fresh_machine();
+    map_temp_drive("kpc-tkfont");
     pc::machine().fs.set_current_drive('C');
   }
   void TearDown() override {
     font_shutdown();
-    fresh();
+    tk_test::fresh_machine();
     font_startup();
-    std::filesystem::remove_all(dir_);
-  }
-
-  static void fresh() {
-    pc::bgi_forget();
-    pc::Machine& m = pc::machine();
-    m.reset();
-    pc::clear_interrupt_handlers();
-    pc::clear_memory_map();
-    pc::wire_video(m.vga);
-    pc::wire_drivers(m);
-    m.transcript.capture(true);
-    m.transcript.clear_captured();
+    remove_drive();
   }
 
   static void start_vga16() {
@@ -138,15 +112,10 @@ class FontDriveMachine : public ::testing::Test {
   }
 
   // A host file of the C: drive; rel uses '/' between folders.
-  std::filesystem::path host(const std::string& rel) const { return dir_ / rel; }
+  std::filesystem::path host(const std::string& rel) const { return drive() / rel; }
   void write_file(const std::string& rel, const std::vector<std::uint8_t>& bytes) const {
-    std::filesystem::create_directories(host(rel).parent_path());
-    std::ofstream out(host(rel), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    MachineTest::write_file(rel, std::string(bytes.begin(), bytes.end()));
   }
-
- private:
-  std::filesystem::path dir_;
 };
 
 }  // namespace tkf_test

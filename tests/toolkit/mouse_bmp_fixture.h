@@ -3,24 +3,14 @@
 // wired as the machine wires them, the mouse module's state back to a
 // program's start, and a log of the int 33h calls the toolkit makes.
 #pragma once
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/bgi.h"
+#include "machine_fixture.h"
 #include "platform/bios.h"
-#include "platform/devices/driver_wiring.h"
-#include "platform/devices/vga.h"
 #include "platform/far_call.h"
-#include "platform/interrupts.h"
-#include "platform/machine.h"
-#include "platform/memory_map.h"
 #include "toolkit/graphics/mouse.h"
 #include "toolkit/graphics/soft_mouse.h"
 
@@ -36,39 +26,22 @@ inline std::ostream& operator<<(std::ostream& o, const MouseCall& c) {
   return o << std::hex << "{" << c.ax << "," << c.bx << "," << c.cx << "," << c.dx << "}" << std::dec;
 }
 
-class ToolkitMachine : public ::testing::Test {
+class ToolkitMachine : public tk_test::MachineTest {
  protected:
   void SetUp() override {
-    pc::Machine& m = pc::machine();
-    m.reset();
-    pc::clear_interrupt_handlers();
-    pc::clear_memory_map();
-    pc::wire_video(m.vga);
-    pc::wire_drivers(m);
+    MachineTest::SetUp();
     // Every int 33h call is logged, then served by the driver.
-    pc::set_interrupt_handler(0x33, [this, &m](pc::REGS& r, pc::SREGS& s) {
+    pc::set_interrupt_handler(0x33, [this](pc::REGS& r, pc::SREGS& s) {
       calls_.push_back({r.x.ax, r.x.bx, r.x.cx, r.x.dx});
-      m.mouse.int33(r, s);
+      pc::machine().mouse.int33(r, s);
     });
-    m.transcript.capture(true);
-    m.transcript.clear_captured();
-    pc::bgi_forget();
-    soft_mouse = SoftMouse();
-    mouse_driver_active = mouse_soft_active = mouse_driver_present = mouse_cursor_kind = 0;
-
-    std::string templ = (std::filesystem::temp_directory_path() / "kpc-tk-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    drive_ = templ;
-    ASSERT_TRUE(m.fs.map_drive('C', drive_.string()));
+    tk_test::forget_mouse_module();
+    map_temp_drive("kpc-tk");
   }
 
   void TearDown() override {
     soft_mouse.shutdown();
-    pc::closegraph();
-    pc::bgi_forget();
-    pc::machine().reset();
-    pc::machine().transcript.clear_captured();
-    if (!drive_.empty()) std::filesystem::remove_all(drive_);
+    MachineTest::TearDown();
   }
 
   // 640x480 in 16 colours, as the programs run.
@@ -93,10 +66,6 @@ class ToolkitMachine : public ::testing::Test {
 
   static void load_mouse_driver() { pc::machine().mouse_driver_loaded = true; }
 
-  static void script(const std::string& text) {
-    std::string error;
-    ASSERT_TRUE(pc::machine().input.parse(text, error)) << error;
-  }
   // Polls the mouse (int 33h function 3, bypassing the log) until the
   // script is spent.
   void deliver_script() {
@@ -126,8 +95,6 @@ class ToolkitMachine : public ::testing::Test {
     return s;
   }
 
-  static std::uint8_t pixel(int x, int y) { return pc::machine().vga.pixel(x, y); }
-
   // Fills the screen with a pattern of every colour the mode has.
   static void fill_pattern() {
     const int colours = pc::getmaxcolor() + 1;
@@ -138,20 +105,12 @@ class ToolkitMachine : public ::testing::Test {
     }
   }
 
-  // A host file in C:\.
-  void write_file(const std::string& name, const std::string& bytes) {
-    std::ofstream out(drive_ / name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
   std::string read_file(const std::string& name) {
-    std::ifstream in(drive_ / name, std::ios::binary);
+    std::ifstream in(drive() / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   std::vector<MouseCall> calls_;
-
- private:
-  std::filesystem::path drive_;
 };
 
 }  // namespace tkm_test
