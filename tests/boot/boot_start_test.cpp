@@ -3,6 +3,7 @@
 // the menus reached when no countdown runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -247,6 +248,50 @@ TEST_F(BootRun, FailedSwitchOnAFullDiskAsksForTheScanByHand) {
   EXPECT_EQ(live(r), "system1") << joined(r.lines);
   EXPECT_EQ(index_of(r, "scandisk"), -1) << joined(r.lines);
   EXPECT_TRUE(has_line(r, "exit 0 C:\\KOBATRE\\KOBATRE.EXE")) << joined(r.lines);
+}
+
+}  // namespace
+
+// The countdown's bar in-process: a key in the first or second tick leaves the
+// bar's right edge at cx-60 or cx+60; the last tick fills it to cx+180.
+#include "boot/boot_main.h"
+#include "common/auto_boot.h"
+#include "tests/boot/menus_fixture.h"
+
+namespace {
+
+class CountdownScreen : public boot_test::BootDrive {};
+
+TEST_F(CountdownScreen, BarEdgeAndDigitAtEachTick) {
+  struct Case {
+    const char* script;
+    int edge;  // right edge of the bar, from cx
+    std::int16_t result;
+  } cases[] = {{"wait 300\nkey space\n", -60, 0}, {"wait 1500\nkey space\n", 60, 0}, {"", 180, 2}};
+  const int cx = 319;
+  const int cy = 239;
+  std::vector<std::vector<std::uint8_t>> digit_boxes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    pc::machine().input = {};
+    if (*c.script) script(c.script);
+    AutoBootSetting s;
+    s.wait_seconds = 3;
+    s.system_position = 2;
+    ASSERT_EQ(write_auto_boot_setting(s), 1);
+    EXPECT_EQ(run_countdown(3), c.result);
+    const int x2 = cx + c.edge;
+    EXPECT_EQ(pixel(x2 - 4, cy + 185), 7);
+    if (c.edge < 178) {
+      EXPECT_EQ(pixel(x2 + 3, cy + 185), 15);
+    }
+    std::vector<std::uint8_t> box;
+    for (int y = cy + 209; y <= cy + 220; ++y)
+      for (int x = cx - 8; x <= cx + 8; ++x) box.push_back(pixel(x, y));
+    EXPECT_NE(std::count(box.begin(), box.end(), 0), 0);  // a digit is drawn
+    for (const auto& earlier : digit_boxes) EXPECT_NE(box, earlier);
+    digit_boxes.push_back(box);
+  }
 }
 
 }  // namespace
