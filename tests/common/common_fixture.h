@@ -15,6 +15,7 @@
 #include "platform/fixtures/windows_drive.h"
 #include "platform/machine.h"
 #include "platform/run_options.h"
+#include "tests/platform/drive_files.h"
 
 namespace common_test {
 
@@ -58,32 +59,12 @@ class CommonDrive : public ::testing::Test {
   static pc::dos::FileSystem& fs() { return pc::machine().fs; }
 
   static void write(const std::string& path, const std::string& bytes) {
-    int h = -1;
     fs().set_attr(path, 0);
-    ASSERT_EQ(fs().create(path, 0, h), 0) << path;
-    std::uint32_t put = 0;
-    ASSERT_EQ(fs().write(h, bytes.data(), static_cast<std::uint32_t>(bytes.size()), put), 0);
-    ASSERT_EQ(put, bytes.size());
-    ASSERT_EQ(fs().close(h), 0);
+    pc::drive_files::write(path, bytes);
   }
-
   // The bytes of a file; "<missing>" when it does not open.
-  static std::string read(const std::string& path) {
-    int h = -1;
-    if (fs().open(path, pc::dos::Access::Read, h) != 0) return "<missing>";
-    std::string out;
-    char buf[512];
-    std::uint32_t got = 0;
-    while (fs().read(h, buf, sizeof buf, got) == 0 && got > 0) out.append(buf, got);
-    fs().close(h);
-    return out;
-  }
-
-  static std::uint8_t attr(const std::string& path) {
-    std::uint8_t a = 0xFF;
-    fs().get_attr(path, a);
-    return a;
-  }
+  static std::string read(const std::string& path) { return pc::drive_files::read(path); }
+  static std::uint8_t attr(const std::string& path) { return pc::drive_files::attr(path); }
 
   // The exec lines of the transcript since the last clear.
   static std::vector<std::string> execs() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drive_files.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
 #include "platform/shell/programs.h"
@@ -70,34 +71,15 @@ class ShellDrive : public ::testing::Test {
   }
 
   static void write(const std::string& path, const std::string& content, std::uint8_t attr = 0) {
-    int h = -1;
-    ASSERT_EQ(fs().create(path, 0, h), 0) << path;
-    std::uint32_t put = 0;
-    ASSERT_EQ(fs().write(h, content.data(), static_cast<std::uint32_t>(content.size()), put), 0);
-    ASSERT_EQ(put, content.size());
-    ASSERT_EQ(fs().close(h), 0);
+    ASSERT_NO_FATAL_FAILURE(drive_files::write(path, content));
     if (attr) {
       ASSERT_EQ(fs().set_attr(path, attr), 0) << path;
     }
   }
 
   // The content of a file; "<missing>" when it does not open.
-  static std::string read(const std::string& path) {
-    int h = -1;
-    if (fs().open(path, dos::Access::Read, h) != 0) return "<missing>";
-    std::string out;
-    char buf[512];
-    std::uint32_t got = 0;
-    while (fs().read(h, buf, sizeof buf, got) == 0 && got > 0) out.append(buf, got);
-    fs().close(h);
-    return out;
-  }
-
-  static std::uint8_t attr(const std::string& path) {
-    std::uint8_t a = 0xFF;
-    fs().get_attr(path, a);
-    return a;
-  }
+  static std::string read(const std::string& path) { return drive_files::read(path); }
+  static std::uint8_t attr(const std::string& path) { return drive_files::attr(path); }
 
   static int run(const std::string& line) { return shell().run_line(line); }
 
