@@ -56,11 +56,8 @@ void CheckGroup::draw() {
     print_at(s16(x1 + 7 + d), s16(y1 + 27 + 20 * i + d), 12, "%c", 251);
   };
   if (!focused) {
-    group_rows::frame(*this, fill_colour);
-    group_rows::hint(*this, hotkey_char, text_colour);
+    group_rows::plain(*this, items, count, fill_colour, hotkey_char);
     for (std::uint16_t i = 0; i < count; ++i) {
-      group_rows::item_text(*this, items, i, 0, 0, text_colour);
-      group_rows::box(*this, i, true);
       inside(i);
       if (states[i] == 1) mark(i, 0);
     }
@@ -68,13 +65,9 @@ void CheckGroup::draw() {
     const bool pressed = active != 0;
     const std::uint16_t p = previous < count ? previous : 0;
     const std::uint16_t s = current < count ? current : 0;
-    group_rows::erase_bar(*this, p, fill_colour);
-    group_rows::item_text(*this, items, p, 0, 0, text_colour);
+    group_rows::leave_row(*this, items, p, fill_colour);
     if (!pressed) group_rows::box(*this, s, true);
-    group_rows::lit_bar(*this, s, !pressed);
-    group_rows::hint(*this, hotkey_char, 12);
-    group_rows::item_text(*this, items, s, pressed ? 2 : 1, pressed ? 1 : 0, 9);
-    group_rows::focus_marker(*this);
+    group_rows::light_row(*this, items, s, pressed, hotkey_char);
     if (!pressed) {
       for (std::uint16_t i = 0; i < count; ++i) {
         inside(i);
@@ -95,9 +88,7 @@ void CheckGroup::on_mouse() {
   if (!shown) return;
   active = 0;
   previous = current;
-  std::int16_t sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
-  screen_rect(&sx1, &sy1, &sx2, &sy2);
-  if (!mouse_in_rect(sx1, sy1, sx2, sy2)) return;
+  if (!group_rows::pointer_inside(*this)) return;
   focused = 1;
   active = 1;
   for (std::uint16_t i = 0; i < count; ++i) {
@@ -126,11 +117,7 @@ void CheckGroup::on_key(std::uint16_t key) {
     return;
   }
   if (!focused || count == 0) return;
-  if (key == KEY_UP) {
-    current = current == 0 ? static_cast<std::uint16_t>(count - 1) : static_cast<std::uint16_t>(current - 1);
-    draw();
-  } else if (key == KEY_DOWN) {
-    current = current + 1 >= count ? 0 : static_cast<std::uint16_t>(current + 1);
+  if (group_rows::step(key, current, count)) {
     draw();
   } else if (key == KEY_SPACE) {
     active = 1;

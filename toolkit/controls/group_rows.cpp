@@ -58,6 +58,44 @@ void focus_marker(const Control& c) {
   print_at(s16(c.x2 - 11), s16(c.y1 + 8), 12, "%c", 17);
 }
 
+void plain(const Control& c, char** items, std::uint16_t count, std::int16_t fill_colour, std::uint8_t letter) {
+  frame(c, fill_colour);
+  hint(c, letter, c.text_colour);
+  for (std::uint16_t i = 0; i < count; ++i) {
+    item_text(c, items, i, 0, 0, c.text_colour);
+    box(c, i, true);
+  }
+}
+
+void leave_row(const Control& c, char** items, std::uint16_t p, std::int16_t fill_colour) {
+  erase_bar(c, p, fill_colour);
+  item_text(c, items, p, 0, 0, c.text_colour);
+}
+
+void light_row(const Control& c, char** items, std::uint16_t s, bool pressed, std::uint8_t letter) {
+  lit_bar(c, s, !pressed);
+  hint(c, letter, 12);
+  item_text(c, items, s, pressed ? 2 : 1, pressed ? 1 : 0, 9);
+  focus_marker(c);
+}
+
+bool step(std::uint16_t key, std::uint16_t& row, std::uint16_t count) {
+  if (key == KEY_UP) {
+    row = row == 0 ? static_cast<std::uint16_t>(count - 1) : static_cast<std::uint16_t>(row - 1);
+  } else if (key == KEY_DOWN) {
+    row = row + 1 >= count ? 0 : static_cast<std::uint16_t>(row + 1);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool pointer_inside(const Control& c) {
+  std::int16_t sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
+  c.screen_rect(&sx1, &sy1, &sx2, &sy2);
+  return mouse_in_rect(sx1, sy1, sx2, sy2) != 0;
+}
+
 bool pointer_on_row(const Control& c, std::uint16_t i, std::int16_t bottom_dy) {
   std::int16_t sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
   c.screen_rect(&sx1, &sy1, &sx2, &sy2);

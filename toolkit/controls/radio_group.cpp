@@ -45,13 +45,9 @@ void RadioGroup::draw() {
   if (!shown) return;
   mouse_hide();
   if (!focused) {
-    group_rows::frame(*this, fill_colour);
-    group_rows::hint(*this, hotkey_char, text_colour);
-    for (std::uint16_t i = 0; i < count; ++i) {
-      group_rows::item_text(*this, items, i, 0, 0, text_colour);
-      group_rows::box(*this, i, true);
+    group_rows::plain(*this, items, count, fill_colour, hotkey_char);
+    for (std::uint16_t i = 0; i < count; ++i)
       draw_bevel(s16(x1 + 9), s16(y1 + 29 + 20 * i), s16(x1 + 13), s16(y1 + 33 + 20 * i), 1, 8, 15);
-    }
     if (selected < count) {
       group_rows::box(*this, selected, false);
       dot(*this, selected);
@@ -60,16 +56,12 @@ void RadioGroup::draw() {
     const bool pressed = active != 0;
     const std::uint16_t p = previous < count ? previous : 0;
     const std::uint16_t s = selected < count ? selected : 0;
-    group_rows::erase_bar(*this, p, fill_colour);
-    group_rows::item_text(*this, items, p, 0, 0, text_colour);
+    group_rows::leave_row(*this, items, p, fill_colour);
     group_rows::box(*this, p, true);
     inner(*this, p, 7);
     group_rows::box(*this, s, false);
     draw_bevel(s16(x1 + 9), s16(y1 + 29 + 20 * s), s16(x1 + 13), s16(y1 + 33 + 20 * s), 1, 15, 8);
-    group_rows::lit_bar(*this, s, !pressed);
-    group_rows::hint(*this, hotkey_char, 12);
-    group_rows::item_text(*this, items, s, pressed ? 2 : 1, pressed ? 1 : 0, 9);
-    group_rows::focus_marker(*this);
+    group_rows::light_row(*this, items, s, pressed, hotkey_char);
     dot(*this, s);
   }
   mouse_show();
@@ -79,9 +71,7 @@ void RadioGroup::on_mouse() {
   if (!shown) return;
   active = 0;
   previous = selected;
-  std::int16_t sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
-  screen_rect(&sx1, &sy1, &sx2, &sy2);
-  if (!mouse_in_rect(sx1, sy1, sx2, sy2)) return;
+  if (!group_rows::pointer_inside(*this)) return;
   focused = 1;
   for (std::uint16_t i = 0; i < count; ++i) {
     if (!group_rows::pointer_on_row(*this, i, 40)) continue;
@@ -107,13 +97,7 @@ void RadioGroup::on_key(std::uint16_t key) {
     return;
   }
   if (!focused || count == 0) return;
-  if (key == KEY_UP) {
-    selected = selected == 0 ? static_cast<std::uint16_t>(count - 1) : static_cast<std::uint16_t>(selected - 1);
-  } else if (key == KEY_DOWN) {
-    selected = selected + 1 >= count ? 0 : static_cast<std::uint16_t>(selected + 1);
-  } else {
-    return;
-  }
+  if (!group_rows::step(key, selected, count)) return;
   draw();
   previous = selected;
 }
