@@ -5,6 +5,7 @@
 
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "platform/shell/command_words.h"
 #include "platform/shell/shell_internal.h"
 
 namespace pc::shell_detail {
@@ -73,21 +74,9 @@ bool same_file(const std::string& a, const std::string& b) {
 
 int builtin_copy(const std::vector<std::string>& words) {
   auto& fs = machine().fs;
-  std::vector<std::string> paths;
-  for (const auto& w : words) {
-    if (!is_switch(w)) {
-      paths.push_back(w);
-      continue;
-    }
-    std::string s = switch_name(w);
-    if (s == "y" || s == "-y" || s == "a" || s == "b" || s == "v") continue;
-    say("Invalid switch - " + w);
-    return 1;
-  }
-  if (paths.empty()) {
-    say("Required parameter missing");
-    return 1;
-  }
+  const CommandWords cw = split_command_words(words, {"y", "-y", "a", "b", "v"});
+  if (!cw.ok) return 1;
+  const std::vector<std::string>& paths = cw.names;
   if (paths.size() > 2) {
     say("Too many parameters - " + paths[2]);
     return 1;
@@ -163,23 +152,10 @@ int builtin_copy(const std::vector<std::string>& words) {
 
 int builtin_del(const std::vector<std::string>& words) {
   auto& fs = machine().fs;
-  std::vector<std::string> names;
-  for (const auto& w : words) {
-    if (!is_switch(w)) {
-      names.push_back(w);
-      continue;
-    }
-    std::string s = switch_name(w);
-    if (s == "p" || s == "q") continue;
-    say("Invalid switch - " + w);
-    return 1;
-  }
-  if (names.empty()) {
-    say("Required parameter missing");
-    return 1;
-  }
+  const CommandWords cw = split_command_words(words, {"p", "q"});
+  if (!cw.ok) return 1;
   int status = 0;
-  for (const auto& n : names) {
+  for (const auto& n : cw.names) {
     std::vector<Found> files = find_files(n, 0, false, true);
     if (files.empty()) {
       say("File not found");

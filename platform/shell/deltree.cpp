@@ -7,6 +7,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "platform/shell/command_words.h"
 #include "platform/shell/programs.h"
 #include "platform/shell/shell_internal.h"
 
@@ -46,24 +47,11 @@ bool remove_tree(const std::string& path, bool is_dir) {
 
 int stand_in_deltree(const ProgramArgs& args) {
   auto& fs = machine().fs;
-  bool yes = false;
-  std::vector<std::string> names;
-  for (const auto& w : args.words) {
-    if (!is_switch(w)) {
-      names.push_back(w);
-    } else if (switch_name(w) == "y") {
-      yes = true;
-    } else {
-      say("Invalid switch - " + w);
-      return 1;
-    }
-  }
-  if (names.empty()) {
-    say("Required parameter missing");
-    return 1;
-  }
+  const CommandWords cw = split_command_words(args.words, {"y"});
+  if (!cw.ok) return 1;
+  const bool yes = cw.has("y");
   int status = 0;
-  for (const auto& n : names) {
+  for (const auto& n : cw.names) {
     struct Target {
       std::string path;
       bool is_dir;
