@@ -295,3 +295,37 @@ TEST_F(CountdownScreen, BarEdgeAndDigitAtEachTick) {
 }
 
 }  // namespace
+
+// A person logs in from the user menu and starts a system from the system
+// menu: the system goes live when the account may start it; a system the
+// account may not start stays disabled and nothing is switched.
+TEST_F(BootRun, LoginFromTheUserMenuThenSwitchFromTheSystemMenu) {
+  struct Case {
+    const char* name;
+    const char* password;
+    int downs;  // menu steps from the first item to the chosen one
+    const char* live;
+  } cases[] = {
+      {"zhang", "8888", 1, "system2"},
+      {"admin", "1234", 2, "system3"},
+      {"li", "6666", 1, nullptr},  // li may start position 3 only: the menu waits
+  };
+  for (const auto& k : cases) {
+    SetUp();
+    std::string script =
+        "wait 1000\nkey enter\n"          // the pending system's path question: OK
+        "wait 1000\nkey esc\nwait 500\n"  // system menu closed: the user menu
+        "key enter\nwait 500\n"           // its first item, the login
+        "text " + std::string(k.name) + "\nkey tab\ntext " + k.password + "\nkey enter\nwait 800\n";
+    for (int i = 0; i < k.downs; ++i) script += "key down\n";
+    script += "key enter\nwait 500\n";
+    kpc_test::HostRun r = boot(script);
+    if (k.live) {
+      EXPECT_EQ(live(r), k.live) << k.name << "\n" << joined(r.lines);
+    } else {
+      EXPECT_TRUE(has_line(r, "idle")) << k.name << "\n" << joined(r.lines);
+      EXPECT_EQ(live(r), "<no windows line>") << k.name;
+      EXPECT_EQ(kpc_test::read_file(kobatre("WIN_STR")).at(0), '\x01') << k.name;  // still system 1
+    }
+  }
+}
