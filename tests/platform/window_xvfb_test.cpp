@@ -428,5 +428,61 @@ TEST_F(WindowRun, WithoutADisplayTheRunGoesOnHeadlessWithAFinalScreenshot) {
   }
 }
 
+// A person at the window of the installed demo drive answers the pending
+// system's path question, logs in from the user menu and starts a system
+// from the system menu: Windows then starts with that system.
+TEST_F(WindowRun, APersonLogsInAndSwitchesSystemsInTheWindow) {
+  const std::string xvfb = find_tool("Xvfb"), xdotool = find_tool("xdotool");
+  if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "needs Xvfb and xdotool (packages xvfb, xdotool)";
+  if (!have_window_program()) GTEST_SKIP() << "pc-window is not built (libsdl2-dev missing)";
+  if (::access((build_dir() + "/kobatre").c_str(), X_OK) != 0) GTEST_SKIP() << "kobatre is not built";
+
+  TempDir installed;
+  const HostRun made = run_pc({"make-drive", "--installed", installed.str()});
+  ASSERT_EQ(made.status, 0) << joined(made.lines);
+  const std::string display = start_x_server(xvfb);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << (server_ ? server_->errors() : "");
+
+  Process pc(build_dir() + "/pc", {"boot", "--window", "--drive", "C=" + installed.str()},
+             {{"DISPLAY", display}, {"WAYLAND_DISPLAY", std::nullopt}, {"TMPDIR", tmp_.str()}});
+  ASSERT_TRUE(pc.started());
+  std::string window;
+  for (std::int64_t deadline = now_ns() + 15000 * kMs; window.empty() && now_ns() < deadline;) {
+    if (pc.check()) break;
+    std::optional<std::string> ids = run_tool(xdotool, {"search", "--name", "stand-in PC"}, display);
+    if (ids && !ids->empty()) window = ids->substr(0, ids->find('\n'));
+    else pc::window::sleep_ns(50 * kMs);
+  }
+  ASSERT_FALSE(window.empty()) << "no window appeared\n" << pc.output() << pc.errors();
+  ASSERT_TRUE(run_tool(xdotool, {"windowfocus", window}, display));
+
+  // The path question of the pending system: OK; its registry import follows.
+  ASSERT_TRUE(run_tool(xdotool, {"sleep", "1.5", "key", "Return"}, display));
+  ASSERT_TRUE(pc.wait_for_line(
+      "exec 0 C:\\ C:\\WINDOWS\\regedit /l:C:\\WINDOWS\\vudsys3 /r:C:\\WINDOWS\\vuduser3 vudtemp.reg >nul",
+      15000))
+      << pc.output();
+  // System menu closed, the user menu's login; zhang may start position 2.
+  // (xdotool's type takes every word after it as text, so it ends a chain.)
+  ASSERT_TRUE(run_tool(xdotool, {"sleep", "1.5", "key", "Escape", "sleep", "0.8", "key", "Return",
+                                 "sleep", "1", "type", "--delay", "100", "zhang"},
+                       display));
+  ASSERT_TRUE(run_tool(xdotool, {"sleep", "0.3", "key", "Tab", "sleep", "0.3", "type", "--delay", "100", "8888"},
+                       display));
+  ASSERT_TRUE(run_tool(xdotool, {"sleep", "0.3", "key", "Return", "sleep", "1.5", "key", "Down", "sleep",
+                                 "0.5", "key", "Return"},
+                       display));
+  bool switched = false;
+  for (std::int64_t deadline = now_ns() + 20000 * kMs; !switched && now_ns() < deadline;) {
+    const bool ended = pc.check();
+    for (const auto& l : pc.lines())
+      if (l.rfind("windows user.dat=system2; system.dat=system2;", 0) == 0) switched = true;
+    if (ended) break;
+    if (!switched) pc::window::sleep_ns(50 * kMs);
+  }
+  EXPECT_TRUE(switched) << pc.output() << pc.errors();
+  EXPECT_EQ(pc.wait(15000), 0) << pc.output() << pc.errors();
+}
+
 }  // namespace
 }  // namespace kpc_test
