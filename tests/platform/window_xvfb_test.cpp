@@ -169,6 +169,18 @@ std::optional<std::string> run_tool(const std::string& exe, const std::vector<st
   return p.output();
 }
 
+// The id of the run's window once it has appeared, or "" when the run ends
+// or 15 s pass first.
+std::string wait_for_window(Process& pc, const std::string& xdotool, const std::string& display) {
+  for (std::int64_t deadline = now_ns() + 15000 * kMs; now_ns() < deadline;) {
+    if (pc.check()) break;
+    std::optional<std::string> ids = run_tool(xdotool, {"search", "--name", "stand-in PC"}, display);
+    if (ids && !ids->empty()) return ids->substr(0, ids->find('\n'));
+    pc::window::sleep_ns(50 * kMs);
+  }
+  return "";
+}
+
 // The picture of an xwd dump (32-bit true colour, either byte order).
 bool read_xwd(const std::string& d, std::vector<std::uint32_t>& rgb, int& w, int& h) {
   auto card = [&](std::size_t i) {
@@ -276,13 +288,7 @@ TEST_F(WindowRun, KeysAndClicksInTheWindowReachTheProgramAndItShowsItsScreen) {
              {{"DISPLAY", display}, {"WAYLAND_DISPLAY", std::nullopt}, {"TMPDIR", tmp_.str()}});
   ASSERT_TRUE(pc.started());
 
-  std::string window;
-  for (std::int64_t deadline = now_ns() + 15000 * kMs; window.empty() && now_ns() < deadline;) {
-    if (pc.check()) break;
-    std::optional<std::string> ids = run_tool(xdotool, {"search", "--name", "stand-in PC"}, display);
-    if (ids && !ids->empty()) window = ids->substr(0, ids->find('\n'));
-    else pc::window::sleep_ns(50 * kMs);
-  }
+  std::string window = wait_for_window(pc, xdotool, display);
   ASSERT_FALSE(window.empty()) << "no window appeared\n" << pc.output() << pc.errors();
 
   // = - ? \ : F5, then A with right Shift held, which is still down when the
@@ -446,13 +452,7 @@ TEST_F(WindowRun, APersonLogsInAndSwitchesSystemsInTheWindow) {
   Process pc(build_dir() + "/pc", {"boot", "--window", "--drive", "C=" + installed.str()},
              {{"DISPLAY", display}, {"WAYLAND_DISPLAY", std::nullopt}, {"TMPDIR", tmp_.str()}});
   ASSERT_TRUE(pc.started());
-  std::string window;
-  for (std::int64_t deadline = now_ns() + 15000 * kMs; window.empty() && now_ns() < deadline;) {
-    if (pc.check()) break;
-    std::optional<std::string> ids = run_tool(xdotool, {"search", "--name", "stand-in PC"}, display);
-    if (ids && !ids->empty()) window = ids->substr(0, ids->find('\n'));
-    else pc::window::sleep_ns(50 * kMs);
-  }
+  std::string window = wait_for_window(pc, xdotool, display);
   ASSERT_FALSE(window.empty()) << "no window appeared\n" << pc.output() << pc.errors();
   ASSERT_TRUE(run_tool(xdotool, {"windowfocus", window}, display));
 
