@@ -1,0 +1,143 @@
+// The uninstall end to end through pc boot on the installed drive: the user
+// menu's third item, the administrator's login, the confirmation and the note,
+// then the drive as the run left it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "common/records.h"
+#include "tests/platform/runner_helpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kpc_test::joined;
+using Tree = std::map<std::string, std::string>;  // host path below the drive -> bytes
+
+class UninstallRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    c_ = dir_.path() / "c";
+    const kpc_test::HostRun made = kpc_test::run_pc({"make-drive", "--installed", c_.string()});
+    ASSERT_EQ(made.status, 0) << joined(made.lines);
+    clear_pending();
+  }
+
+  // No system waits for its set-up, so the run opens on the system menu and
+  // writes no hive before the uninstall.
+  void clear_pending() {
+    std::string bytes = kpc_test::read_file(c_ / "KOBATRE" / "WIN_STR");
+    ASSERT_GE(bytes.size(), static_cast<std::size_t>(kSystemListHeaderSize));
+    std::uint8_t raw[kSystemListHeaderSize];
+    std::memcpy(raw, bytes.data(), sizeof raw);
+    SystemListHeader h;
+    unpack_system_list_header(raw, h);
+    std::memset(h.pending_setup, 0, sizeof h.pending_setup);
+    pack_system_list_header(h, raw);
+    bytes.replace(0, sizeof raw, reinterpret_cast<const char*>(raw), sizeof raw);
+    kpc_test::write_file(c_ / "KOBATRE" / "WIN_STR", bytes);
+  }
+
+  // Every file of the drive (attributes included: they live in a file of the
+  // drive's root).
+  Tree tree() const {
+    Tree out;
+    for (const auto& e : fs::recursive_directory_iterator(c_))
+      if (e.is_regular_file()) out[fs::relative(e.path(), c_).generic_string()] = kpc_test::read_file(e.path());
+    return out;
+  }
+
+  // The system menu closed, " 卸载程序" chosen, the administrator's login,
+  // then the given answers.
+  kpc_test::HostRun uninstall(const std::string& answers) {
+    return uninstall_script_run(
+        "wait 1000\nkey esc\nwait 500\n"
+        "key down\nwait 200\nkey down\nwait 200\nkey enter\nwait 500\n"
+        "text admin\nkey tab\ntext 1234\nkey enter\nwait 800\n" + answers);
+  }
+  kpc_test::HostRun uninstall_script_run(const std::string& script) {
+    const fs::path f = dir_.path() / "script.txt";
+    kpc_test::write_file(f, script);
+    kpc_test::HostRun r = kpc_test::run_pc(
+        {"boot", "--script", f.string(), "--shots", (dir_.path() / "shots").string(), "--drive", "C=" + c_.string()});
+    EXPECT_EQ(r.status, 0) << joined(r.lines);
+    return r;
+  }
+
+  kpc_test::TempDir dir_;
+  fs::path c_;
+};
+
+TEST_F(UninstallRun, EscAtTheConfirmationChangesNothing) {
+  // The start itself writes the attribute store; the tree to compare with is
+  // the one a run that only opens the menus leaves.
+  uninstall_script_run("wait 1000\nkey esc\nwait 500\n");
+  const Tree before = tree();
+  const kpc_test::HostRun r = uninstall("key esc\nwait 500\n");
+  const Tree after = tree();
+  EXPECT_EQ(after.size(), before.size());
+  for (const auto& [path, bytes] : before) {
+    ASSERT_TRUE(after.count(path)) << path;
+    EXPECT_EQ(after.at(path), bytes) << path;
+  }
+  for (const std::string& l : r.lines) EXPECT_EQ(l.find("deltree"), std::string::npos) << l;
+  EXPECT_TRUE(std::find(r.lines.begin(), r.lines.end(), "idle") != r.lines.end()) << joined(r.lines);
+  EXPECT_TRUE(std::find(r.lines.begin(), r.lines.end(), "int18") == r.lines.end());
+}
+
+// The complete uninstall, with the installer's copy of AUTOEXEC.BAT and
+// without one: the pre-install files are live again byte for byte, the start
+// files are back (or the boot program's AUTOEXEC.BAT is gone), and nothing of
+// the product is left; the run ends in interrupt 18h.
+TEST_F(UninstallRun, CompleteRunLeavesThePreInstallDrive) {
+  for (const bool kept_autoexec : {true, false}) {
+    SCOPED_TRACE(kept_autoexec ? "kept AUTOEXEC.BAT" : "no kept AUTOEXEC.BAT");
+    if (!kept_autoexec) {
+      fs::remove_all(c_);
+      SetUp();
+      fs::remove(c_ / "KOBATRE" / "AUTOEXEC.BAT");
+    }
+    const fs::path w = c_ / "WINDOWS";
+    const std::map<std::string, std::string> backups = {
+        {"USER.DAT", "VUDUSER"}, {"SYSTEM.DAT", "VUDSYS"}, {"WIN.INI", "VUDWIN"},
+        {"SYSTEM.INI", "VUDINI"}, {"PROTOCOL.INI", "VUDPRO"}};
+    std::map<std::string, std::string> pre_install;
+    for (const auto& [live, backup] : backups) {
+      pre_install[live] = kpc_test::read_file(w / backup);
+      ASSERT_FALSE(pre_install[live].empty()) << backup;
+      ASSERT_NE(pre_install[live], kpc_test::read_file(w / live)) << live;
+    }
+    std::map<std::string, std::string> start_files;  // drive path -> kept copy
+    for (const char* root : {"MSDOS.SYS", "CONFIG.SYS", "AUTOEXEC.BAT"})
+      if (fs::exists(c_ / "KOBATRE" / root)) start_files[root] = kpc_test::read_file(c_ / "KOBATRE" / root);
+    start_files["WINDOWS/DOSSTART.BAT"] = kpc_test::read_file(c_ / "KOBATRE" / "DOSSTART.BAT");
+    ASSERT_EQ(start_files.count("AUTOEXEC.BAT"), kept_autoexec ? 1u : 0u);
+    // The two shortcuts are the desktop's only files.
+    const auto desktop_files = [&] {
+      return std::distance(fs::directory_iterator(w / "Desktop"), fs::directory_iterator());
+    };
+    ASSERT_EQ(desktop_files(), 2);
+
+    const kpc_test::HostRun r = uninstall("key enter\nwait 500\nkey enter\nwait 1000\n");
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_TRUE(std::find(r.lines.begin(), r.lines.end(), "int18") != r.lines.end()) << joined(r.lines);
+    for (const auto& [live, bytes] : pre_install) EXPECT_EQ(kpc_test::read_file(w / live), bytes) << live;
+    for (const auto& [file, bytes] : start_files) EXPECT_EQ(kpc_test::read_file(c_ / file), bytes) << file;
+    EXPECT_EQ(fs::exists(c_ / "AUTOEXEC.BAT"), kept_autoexec);
+    EXPECT_FALSE(fs::exists(c_ / "KOBATRE"));
+    EXPECT_FALSE(fs::exists(w / "CLASSES.DAT"));
+    EXPECT_FALSE(fs::exists(w / "SYSTEM" / "SHAREDLL.DLL"));
+    EXPECT_EQ(desktop_files(), 0);
+    for (const auto& e : fs::recursive_directory_iterator(w)) {
+      const std::string name = e.path().filename().string();
+      EXPECT_NE(name.substr(0, 3), "VUD") << e.path();
+    }
+  }
+}
+
+}  // namespace
