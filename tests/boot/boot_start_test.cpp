@@ -10,6 +10,7 @@
 
 #include "common/records.h"
 #include "platform/charset.h"
+#include "platform/registry/hive.h"
 #include "tests/platform/runner_helpers.h"
 
 namespace {
@@ -328,4 +329,26 @@ TEST_F(BootRun, LoginFromTheUserMenuThenSwitchFromTheSystemMenu) {
       EXPECT_EQ(kpc_test::read_file(kobatre("WIN_STR")).at(0), '\x01') << k.name;  // still system 1
     }
   }
+}
+
+// The first start after the installation: the first nine keys typed during
+// the boot are thrown away, then the hint is shown before anything else, and
+// only after it the first system's path question, whose answer goes into the
+// live hives.
+TEST_F(BootRun, FirstStartThrowsAwayEarlyKeysAndShowsTheHintFirst) {
+  set_header(0, "");
+  // Eight digits and two Enters typed at once: the first nine keys go, the
+  // last Enter closes the hint, and the path question waits: no import.
+  kpc_test::HostRun r = boot("text \"12345678\\n\\n\"\nwait 1000\n");
+  EXPECT_EQ(index_of(r, "regedit"), -1) << joined(r.lines);
+  EXPECT_TRUE(has_line(r, "idle")) << joined(r.lines);
+  // One Enter more answers the path question with its initial text.
+  r = boot("text \"12345678\\n\\n\"\nwait 1000\nkey enter\nwait 1000\n");
+  EXPECT_TRUE(has_line(r, "exec 0 C:\\ C:\\WINDOWS\\regedit vudtemp.reg >nul")) << joined(r.lines);
+  const std::string system = kpc_test::read_file(c_ / "WINDOWS" / "SYSTEM.DAT");
+  EXPECT_EQ(pc::reg::hive_value(system, "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion",
+                                "ProgramFilesDir")
+                .value_or("<none>"),
+            "D:\\Windows98");
+  EXPECT_EQ(kpc_test::read_file(kobatre("WIN_STR")).at(0), '\x01');
 }
