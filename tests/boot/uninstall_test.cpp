@@ -7,6 +7,8 @@
 #include <string>
 
 #include "boot/uninstall.h"
+#include "platform/bgi.h"
+#include "toolkit/font/cclib_font.h"
 #include "platform/fixtures/windows_drive.h"
 #include "tests/boot/menus_fixture.h"
 
@@ -36,6 +38,39 @@ class Uninstall : public BootDrive {
     return out;
   }
 
+  // The real font from the install folder, so the progress line is drawn.
+  void SetUp() override {
+    BootDrive::SetUp();
+    font_open("c:\\kobatre\\");
+  }
+
+  // The blocks of the progress bar on the screen: the bar's cells follow the
+  // four blanks and the six characters "正在卸载中『", one 16-pixel cell a block,
+  // inked in colour 1 on the panel's grey; -1 when no panel is there.
+  static int drawn_blocks() {
+    const int x0 = pc::getmaxx() / 2 - 173 + 4 * 8 + 6 * 16;
+    const int y0 = pc::getmaxy() / 2 + 172;
+    if (pc::getpixel(static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0 - 4)) != 7) return -1;
+    int blocks = 0;
+    for (int cell = 0; cell < 10; ++cell) {
+      bool inked = false;
+      for (int y = y0; y < y0 + 16 && !inked; ++y)
+        for (int x = x0 + 16 * cell; x < x0 + 16 * cell + 16 && !inked; ++x)
+          inked = pc::getpixel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)) == 1;
+      blocks += inked;
+    }
+    return blocks;
+  }
+  // Whether the text before the bar is there (its first character's cell).
+  static bool label_drawn() {
+    const int x0 = pc::getmaxx() / 2 - 173 + 4 * 8;
+    const int y0 = pc::getmaxy() / 2 + 172;
+    for (int y = y0; y < y0 + 16; ++y)
+      for (int x = x0; x < x0 + 16; ++x)
+        if (pc::getpixel(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)) == 1) return true;
+    return false;
+  }
+
   // Answers the confirmation, the note and any later box with Enter.
   void run_answered(const std::string& keys) {
     script(keys);
@@ -47,6 +82,7 @@ TEST_F(Uninstall, EscAtTheConfirmationChangesNothing) {
   const Folder windows = folder("C:\\WINDOWS");
   const Folder install = folder("C:\\KOBATRE");
   run_answered("key esc");
+  EXPECT_EQ(drawn_blocks(), -1);  // no progress panel
   EXPECT_EQ(folder("C:\\WINDOWS"), windows);
   EXPECT_EQ(folder("C:\\KOBATRE"), install);
   EXPECT_TRUE(commands().empty());
@@ -68,6 +104,9 @@ TEST_F(Uninstall, AMissingBackupStopsBeforeAnyFileIsDeletedOrRenamed) {
   }
   for (const std::string& c : commands()) EXPECT_EQ(c.find("deltree"), std::string::npos) << c;
   EXPECT_EQ(read("C:\\AUTOEXEC.BAT").empty(), false);
+  // The panel stays with the bar still empty.
+  EXPECT_TRUE(label_drawn());
+  EXPECT_EQ(drawn_blocks(), 0);
 }
 
 // The k-th rename of the run fails: the moves aside come first (one per live
@@ -83,6 +122,9 @@ TEST_P(UninstallRenameFault, LeavesTheWindowsFolderAsItFoundIt) {
   EXPECT_EQ(folder("C:\\WINDOWS"), before);
   EXPECT_EQ(folder("C:\\KOBATRE"), install);
   for (const std::string& c : commands()) EXPECT_EQ(c.find("deltree"), std::string::npos) << c;
+  // Every attempt drew its first two blocks, and the last one failed.
+  EXPECT_TRUE(label_drawn());
+  EXPECT_EQ(drawn_blocks(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStage, UninstallRenameFault, ::testing::Values(1, 3, 5, 6, 8, 10));
