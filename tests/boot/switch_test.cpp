@@ -17,6 +17,7 @@
 #include "platform/dos/filesystem.h"
 #include "platform/machine.h"
 #include "platform/run_options.h"
+#include "tests/boot/menus_fixture.h"
 #include "tests/platform/runner_helpers.h"
 #include "tests/toolkit/dialog_fixture.h"
 
@@ -32,40 +33,17 @@ std::vector<std::string> watched_names() {
   return names;
 }
 
-class SwitchTest : public tkd_test::UiMachine {
+class SwitchTest : public boot_test::BootDrive {
  protected:
   void SetUp() override {
-    std::string templ = (std::filesystem::temp_directory_path() / "kpc-switch-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    root_ = templ;
-    std::string error;
-    ASSERT_TRUE(fixtures::make_installed_drive(root_, "base", kpc_test::build_dir() + "/assets/clib16j.dot",
-                                               error))
-        << error;
-    UiMachine::SetUp();
-    pc::Machine& m = pc::machine();
-    ASSERT_TRUE(m.fs.map_drive('C', root_));
-    ASSERT_EQ(m.fs.set_current_drive('C'), 0);
-    ASSERT_EQ(m.fs.change_dir("C:\\"), 0);
-    pc::set_default_environment(pc::RunMode::RealMode);
-    set_common_program(Program::Boot);
-    ASSERT_EQ(take_windows_folder("C:\\WINDOWS"), 1);
+    BootDrive::SetUp();
     current_number = 1;
-  }
-  void TearDown() override {
-    pc::machine().fs.close_all();
-    UiMachine::TearDown();
-    take_windows_folder("");
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
   }
 
   void SetUpFreshDrive() {
     TearDown();
     SetUp();
   }
-
-  static pc::dos::FileSystem& fs() { return pc::machine().fs; }
 
   // name -> attributes and bytes, or "<missing>".
   static std::map<std::string, std::string> folder_state() {
@@ -98,8 +76,6 @@ class SwitchTest : public tkd_test::UiMachine {
     pc::fclose(s);
     return h.current_system;
   }
-
-  std::string root_;
 };
 
 TEST_F(SwitchTest, RoundTripOneToThreeAndBackMovesEveryFileByName) {
