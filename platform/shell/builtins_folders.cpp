@@ -24,7 +24,7 @@ int change_drive(char letter) {
   if (err == dos::kNotReady)
     say(std::string("Not ready reading drive ") + l);
   else
-    say("Invalid drive specification");
+    say("Invalid drive");
   return 1;
 }
 
@@ -39,7 +39,7 @@ int builtin_cd(const std::vector<std::string>& words) {
   for (std::size_t i = 1; i < words.size(); ++i) target += " " + words[i];
   if (is_drive_spec(target)) {
     if (!fs.drive_mapped(upper_letter(target[0]))) {
-      say("Invalid drive specification");
+      say("Invalid drive");
       return 1;
     }
     say(fs.current_dir(upper_letter(target[0])));

@@ -234,7 +234,7 @@ std::string error_text(int err) {
     case dos::kPathNotFound: return "Path not found";
     case dos::kTooManyOpen: return "Too many open files";
     case dos::kAccessDenied: return "Access denied";
-    case dos::kInvalidDrive: return "Invalid drive specification";
+    case dos::kInvalidDrive: return "Invalid drive";
     case dos::kCurrentDirectory: return "Attempt to remove current directory";
     case dos::kNotSameDevice: return "Not same device";
     case dos::kNotReady: return "Drive not ready";

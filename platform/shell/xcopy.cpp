@@ -183,7 +183,7 @@ int stand_in_xcopy(const ProgramArgs& args) {
     int err = dos::kOk;
     src_dir = full_folder(dir_part(src), &err);
     if (src_dir.empty()) {
-      say(err == dos::kInvalidDrive ? "Invalid drive specification" : "Invalid path - " + src);
+      say(err == dos::kInvalidDrive ? "Invalid drive" : "Invalid path - " + src);
       return 4;
     }
     pattern = name_part(src);

@@ -61,7 +61,7 @@ TEST_F(Commands, BareDriveChange) {
   clear_events();
   EXPECT_EQ(run("q:"), 1);
   EXPECT_EQ(fs().current_drive(), 'C');
-  EXPECT_EQ(texts(), std::vector<std::string>{"Invalid drive specification"});
+  EXPECT_EQ(texts(), std::vector<std::string>{"Invalid drive"});
 }
 
 TEST_F(Commands, CopyOverwritesAndDoesNotSeeHiddenOrSystemFiles) {
