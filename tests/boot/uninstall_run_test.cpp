@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/records.h"
+#include "tests/fixtures/drive_reader.h"
 #include "tests/platform/runner_helpers.h"
 
 namespace {
@@ -122,21 +123,43 @@ TEST_F(UninstallRun, CompleteRunLeavesThePreInstallDrive) {
       return std::distance(fs::directory_iterator(w / "Desktop"), fs::directory_iterator());
     };
     ASSERT_EQ(desktop_files(), 2);
+    ASSERT_TRUE(fs::exists(w / "SYSTEM" / "SHAREDLL.DLL"));
 
     const kpc_test::HostRun r = uninstall("key enter\nwait 500\nkey enter\nwait 1000\n");
     ASSERT_FALSE(r.lines.empty());
-    EXPECT_TRUE(std::find(r.lines.begin(), r.lines.end(), "int18") != r.lines.end()) << joined(r.lines);
+    // The stored files go before the install folder, and nothing runs after
+    // the last deletion but interrupt 18h, which ends the run.
+    const auto at = [&](const std::string& line) {
+      return std::find(r.lines.begin(), r.lines.end(), line) - r.lines.begin();
+    };
+    const std::ptrdiff_t vud = at("exec 0 C:\\WINDOWS C:\\WINDOWS\\command\\deltree /y vud*.* >nul");
+    const std::ptrdiff_t install = at("exec 0 C:\\WINDOWS C:\\WINDOWS\\command\\deltree /y c:\\kobatre >nul");
+    const std::ptrdiff_t shared =
+        at("exec 0 C:\\WINDOWS C:\\WINDOWS\\command\\deltree /y C:\\WINDOWS\\system\\sharedll.dll >nul");
+    const std::ptrdiff_t int18 = at("int18");
+    const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(r.lines.size());
+    ASSERT_LT(int18, end) << joined(r.lines);
+    EXPECT_LT(vud, install) << joined(r.lines);
+    EXPECT_LT(install, shared);
+    EXPECT_LT(shared, int18);
+    for (std::ptrdiff_t i = shared + 1; i < int18; ++i)
+      EXPECT_NE(r.lines[i].rfind("exec ", 0), 0u) << r.lines[i];
     for (const auto& [live, bytes] : pre_install) EXPECT_EQ(kpc_test::read_file(w / live), bytes) << live;
     for (const auto& [file, bytes] : start_files) EXPECT_EQ(kpc_test::read_file(c_ / file), bytes) << file;
     EXPECT_EQ(fs::exists(c_ / "AUTOEXEC.BAT"), kept_autoexec);
     EXPECT_FALSE(fs::exists(c_ / "KOBATRE"));
     EXPECT_FALSE(fs::exists(w / "CLASSES.DAT"));
     EXPECT_FALSE(fs::exists(w / "SYSTEM" / "SHAREDLL.DLL"));
+    EXPECT_TRUE(fs::is_directory(w / "SYSTEM"));
     EXPECT_EQ(desktop_files(), 0);
     for (const auto& e : fs::recursive_directory_iterator(w)) {
       const std::string name = e.path().filename().string();
       EXPECT_NE(name.substr(0, 3), "VUD") << e.path();
     }
+    // The kept MSDOS.SYS is back read-only, hidden and system.
+    fixtures_test::map_c(c_.string());
+    EXPECT_EQ(fixtures_test::attr_of("C:\\MSDOS.SYS"), 0x07);
+    fixtures_test::unmap();
   }
 }
 

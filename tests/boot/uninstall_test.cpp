@@ -1,15 +1,12 @@
 // The uninstall in process on the installed drive: refusals and failures
-// leave the Windows folder as they found it; a complete run (in a death test,
-// since interrupt 18h ends the run) leaves the pre-install configuration.
-#include <unistd.h>
-
+// leave the Windows folder as they found it. The complete run, which ends in
+// interrupt 18h, is tested through the runner (uninstall_run_test.cpp).
 #include <map>
 #include <string>
 
 #include "boot/uninstall.h"
 #include "platform/bgi.h"
 #include "toolkit/font/cclib_font.h"
-#include "platform/fixtures/windows_drive.h"
 #include "tests/boot/menus_fixture.h"
 
 namespace {
@@ -128,75 +125,5 @@ TEST_P(UninstallRenameFault, LeavesTheWindowsFolderAsItFoundIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStage, UninstallRenameFault, ::testing::Values(1, 3, 5, 6, 8, 10));
-
-// A complete run in a child process; the parent reads the drive it left.
-class UninstallComplete : public Uninstall {
- protected:
-  void run_to_the_end() {
-    EXPECT_EXIT(
-        {
-          pc::machine().transcript.capture(false);
-          dup2(STDERR_FILENO, STDOUT_FILENO);
-          run_answered("key enter\nkey enter");
-        },
-        [](int) { return true; }, "deltree /y vud\\*\\.\\*(.|\n)*deltree /y c:\\\\kobatre(.|\n)*int18");
-    pc::machine().fs.close_all();
-    ASSERT_TRUE(pc::machine().fs.map_drive('C', root_));
-  }
-  // The files the drive had before the installation.
-  static Folder base_windows() {
-    std::string templ = (std::filesystem::temp_directory_path() / "kpc-base-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(templ.data()), nullptr);
-    std::string error;
-    EXPECT_TRUE(pc::make_windows_drive(templ, "base", error)) << error;
-    pc::machine().fs.map_drive('E', templ);
-    Folder f = folder("E:\\WINDOWS");
-    std::error_code ec;
-    std::filesystem::remove_all(templ, ec);
-    return f;
-  }
-};
-
-void expect_pre_install_windows(const Folder& after, const Folder& base) {
-  for (const char* live : {"USER.DAT", "SYSTEM.DAT", "WIN.INI", "SYSTEM.INI", "PROTOCOL.INI"}) {
-    ASSERT_TRUE(after.count(live)) << live;
-    ASSERT_TRUE(base.count(live)) << live;
-    EXPECT_EQ(after.at(live).bytes, base.at(live).bytes) << live;
-  }
-  for (const auto& [name, entry] : after) {
-    EXPECT_NE(name.rfind("VUD", 0), 0u) << name;
-    EXPECT_NE(name, "CLASSES.DAT");
-  }
-}
-
-TEST_F(UninstallComplete, WithAKeptAutoexecPutsThePreInstallConfigurationBack) {
-  const std::string kept_autoexec = read("C:\\KOBATRE\\AUTOEXEC.BAT");
-  const std::string kept_msdos = read("C:\\KOBATRE\\MSDOS.SYS");
-  const std::string kept_config = read("C:\\KOBATRE\\CONFIG.SYS");
-  const std::string kept_dosstart = read("C:\\KOBATRE\\DOSSTART.BAT");
-  ASSERT_NE(kept_autoexec, "<missing>");
-  const Folder base = base_windows();
-  run_to_the_end();
-  expect_pre_install_windows(folder("C:\\WINDOWS"), base);
-  EXPECT_EQ(read("C:\\AUTOEXEC.BAT"), kept_autoexec);
-  EXPECT_EQ(read("C:\\MSDOS.SYS"), kept_msdos);
-  std::uint8_t a = 0;
-  EXPECT_EQ(fs().get_attr("C:\\MSDOS.SYS", a), 0);
-  EXPECT_EQ(a & 0x07, 0x07);
-  EXPECT_NE(fs().get_attr("C:\\KOBATRE", a), 0);
-  EXPECT_EQ(read("C:\\CONFIG.SYS"), kept_config);
-  EXPECT_EQ(read("C:\\WINDOWS\\DOSSTART.BAT"), kept_dosstart);
-  EXPECT_FALSE(folder("C:\\WINDOWS\\DESKTOP").count("VORNAL~1.PIF"));
-  EXPECT_FALSE(folder("C:\\WINDOWS\\DESKTOP").count("VORNAL~2.PIF"));
-  EXPECT_FALSE(folder("C:\\WINDOWS\\SYSTEM").count("SHAREDLL.DLL"));
-}
-
-TEST_F(UninstallComplete, WithoutAKeptAutoexecDeletesTheStartFile) {
-  ASSERT_EQ(fs().set_attr("C:\\KOBATRE\\AUTOEXEC.BAT", 0), 0);
-  ASSERT_EQ(fs().remove_file("C:\\KOBATRE\\AUTOEXEC.BAT"), 0);
-  run_to_the_end();
-  EXPECT_EQ(read("C:\\AUTOEXEC.BAT"), "<missing>");
-  EXPECT_EQ(read("C:\\KOBATRE\\WIN_STR"), "<missing>");
-}
 
 }  // namespace
