@@ -14,6 +14,8 @@
 #include "toolkit/graphics/panel.h"
 #include "toolkit/windows/message_box.h"
 
+void (*uninstall_progress_drawn)(int blocks) = nullptr;
+
 namespace {
 
 constexpr int kBarBlocks = 10;
@@ -28,6 +30,7 @@ void show_progress(int blocks) {
   const std::int16_t cx = pc::getmaxx() / 2;
   const std::int16_t cy = pc::getmaxy() / 2;
   font_printf(cx - 173, cy + 172, 1, "%s", text);
+  if (uninstall_progress_drawn != nullptr) uninstall_progress_drawn(blocks);
 }
 
 // A live file of the Windows folder and the backup that replaces it (none for

@@ -13,6 +13,11 @@
 // The restore attempts made before giving up.
 constexpr int kRestoreAttempts = 1;
 
+// Called, when set, after each progress text of the uninstall is drawn, with
+// its number of blocks. A complete run clears the screen and ends at once, so
+// this is the one place a test sees the last blocks of the bar.
+extern void (*uninstall_progress_drawn)(int blocks);
+
 // Returns only when it stopped before changing a file (refused, a backup
 // missing) or after a failed restore was undone; else ends with int 18h. A
 // missing deltree ends the program through quit_to_dos.

@@ -3,9 +3,11 @@
 // interrupt 18h, is tested through the runner (uninstall_run_test.cpp).
 #include <map>
 #include <string>
+#include <vector>
 
 #include "boot/uninstall.h"
 #include "platform/bgi.h"
+#include "platform/interrupts.h"
 #include "toolkit/font/cclib_font.h"
 #include "tests/boot/menus_fixture.h"
 
@@ -125,5 +127,41 @@ TEST_P(UninstallRenameFault, LeavesTheWindowsFolderAsItFoundIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStage, UninstallRenameFault, ::testing::Values(1, 3, 5, 6, 8, 10));
+
+// The bar of a complete run, read off the screen each time a progress text
+// has been drawn. Interrupt 18h is caught here, so the run comes back; the
+// drive it leaves is checked through the runner.
+class UninstallProgress : public Uninstall, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    Uninstall::SetUp();
+    seen_.clear();
+    uninstall_progress_drawn = [](int) { seen_.push_back(label_drawn() ? drawn_blocks() : -2); };
+    pc::set_interrupt_handler(0x18, [this](pc::REGS&, pc::SREGS&) { ++int18_calls_; });
+  }
+  void TearDown() override {
+    uninstall_progress_drawn = nullptr;
+    pc::set_interrupt_handler(0x18, {});
+    Uninstall::TearDown();
+  }
+  static std::vector<int> seen_;
+  int int18_calls_ = 0;
+};
+std::vector<int> UninstallProgress::seen_;
+
+// With and without the installer's copy of AUTOEXEC.BAT.
+TEST_P(UninstallProgress, EveryBlockIsOnTheScreenBeforeTheRunClearsItAndEnds) {
+  if (!GetParam()) {
+    ASSERT_EQ(fs().set_attr("C:\\KOBATRE\\AUTOEXEC.BAT", 0), 0);
+    ASSERT_EQ(fs().remove_file("C:\\KOBATRE\\AUTOEXEC.BAT"), 0);
+  }
+  run_answered("key enter\nkey enter");
+  EXPECT_EQ(seen_, (std::vector<int>{0, 1, 2, 4, 5, 6, 9, 10}));
+  EXPECT_EQ(int18_calls_, 1);
+  EXPECT_EQ(drawn_blocks(), -1);  // cleared before interrupt 18h
+  EXPECT_FALSE(label_drawn());
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptAutoexec, UninstallProgress, ::testing::Bool());
 
 }  // namespace
