@@ -131,6 +131,8 @@ void Machine::save(StateFile& s) const {
   xms.save(s);
   floppy.save(s);
   s.put("settings.shots", settings.shots_dir);
+  s.put_int("settings.command_shots", settings.command_shots ? 1 : 0);
+  s.put_int("settings.command_shot_count", settings.command_shot_count);
   if (!settings.window_link.empty()) s.put("settings.window", settings.window_link);
   s.put_int("mouse.loaded", mouse_driver_loaded ? 1 : 0);
   s.put_int("stdout.kind", static_cast<int>(stdout_target.kind));
@@ -153,6 +155,8 @@ void Machine::load(const StateFile& s) {
   xms.load(s);
   floppy.load(s);
   settings.shots_dir = s.get("settings.shots", ".");
+  settings.command_shots = s.get_int("settings.command_shots") != 0;
+  settings.command_shot_count = s.get_int("settings.command_shot_count");
   std::string window_error;
   if (!attach_window(s.get("settings.window"), window_error)) transcript.error(window_error);
   mouse_driver_loaded = s.get_int("mouse.loaded") != 0;

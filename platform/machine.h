@@ -39,6 +39,10 @@ struct MachineSettings {
   std::string shots_dir = ".";  // host folder for screenshots
   // The run ends with a screenshot final.png in shots_dir (set by --shots).
   bool final_shot = false;
+  // Each command line the interpreter runs starts with a screenshot
+  // command-N.png (set by --command-shots); N counts the run's command lines.
+  bool command_shots = false;
+  long command_shot_count = 0;
   // A run in a window: host path of the memory shared with it ("" headless).
   std::string window_link;
 };

@@ -119,6 +119,11 @@ bool apply_config(RunOptions& o, const std::string& v, std::string& error) {
   return true;
 }
 
+bool apply_command_shots(RunOptions& o, const std::string&, std::string&) {
+  o.command_shots = true;
+  return true;
+}
+
 bool apply_no_mouse(RunOptions& o, const std::string&, std::string&) {
   o.no_mouse = true;
   return true;
@@ -177,6 +182,8 @@ constexpr OptionSpec kOptions[] = {
     {"fail-copy", "NAME", kRun, apply_fail_copy,
      "copying a file of this name fails (repeatable)"},
     {"disk-full", nullptr, kRun, apply_disk_full, "creates and writes fail as on a full disk"},
+    {"command-shots", nullptr, kRun, apply_command_shots,
+     "a screenshot command-N.png in the shots folder as each command line starts"},
     {"no-mouse", nullptr, kRun, apply_no_mouse,
      "no mouse at all: even a loaded mouse driver finds none"},
     {"xms", "KB", kRun, apply_xms, "extended memory in KB (default 15360); 0: no XMS driver"},
@@ -357,6 +364,7 @@ bool set_up_machine(const RunOptions& options, RunMode mode, std::string& error)
     m.faults.fail_copy_names.insert(dos::dos_upper(*gb));
   }
   m.faults.disk_full = options.disk_full;
+  m.settings.command_shots = options.command_shots;
   m.mouse.set_hardware_present(!options.no_mouse);
   if (options.xms_kb >= 0) m.xms.set_total_kb(static_cast<std::uint16_t>(options.xms_kb));
   VideoCard card = VideoCard::Vga;

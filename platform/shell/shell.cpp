@@ -4,6 +4,7 @@
 #include "platform/shell/shell.h"
 
 #include "platform/charset.h"
+#include "platform/devices/screenshot.h"
 #include "platform/machine.h"
 #include "platform/shell/programs.h"
 #include "platform/shell/shell_internal.h"
@@ -183,6 +184,8 @@ int run_recorded(const std::string& line, BatchFrame* frame) {
   std::string shown = strip_trailing(line);
   if (strip_leading(shown).empty()) return 0;
   std::string cwd = m.fs.current_dir();
+  if (m.settings.command_shots)
+    take_screenshot("command-" + std::to_string(++m.settings.command_shot_count) + ".png");
   int status = execute(shown, frame);
   m.flush_screen_text();
   m.transcript.exec(status, cwd, shown);
