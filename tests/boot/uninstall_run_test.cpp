@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/records.h"
+#include "platform/devices/screenshot.h"
 #include "tests/fixtures/drive_reader.h"
 #include "tests/platform/runner_helpers.h"
 
@@ -64,10 +67,52 @@ class UninstallRun : public ::testing::Test {
   kpc_test::HostRun uninstall_script_run(const std::string& script) {
     const fs::path f = dir_.path() / "script.txt";
     kpc_test::write_file(f, script);
-    kpc_test::HostRun r = kpc_test::run_pc(
-        {"boot", "--script", f.string(), "--shots", (dir_.path() / "shots").string(), "--drive", "C=" + c_.string()});
+    kpc_test::HostRun r = kpc_test::run_pc({"boot", "--script", f.string(), "--shots", shots().string(),
+                                            "--command-shots", "--drive", "C=" + c_.string()});
     EXPECT_EQ(r.status, 0) << joined(r.lines);
     return r;
+  }
+  fs::path shots() const { return dir_.path() / "shots"; }
+
+  // The blocks of the progress bar in a screenshot: the bar's cells follow
+  // the four blanks and the six characters "正在卸载中『" drawn at (146, 411),
+  // one 16-pixel cell a block, inked in colour 1 on the panel's grey; -1
+  // when no panel is there.
+  int blocks_in(const std::string& shot) const {
+    std::vector<std::uint32_t> rgb;
+    int w = 0, h = 0;
+    if (!pc::read_png((shots() / shot).string(), rgb, w, h) || w != 640 || h != 480) return -2;
+    const auto at = [&](int x, int y) { return rgb[static_cast<std::size_t>(y) * w + x]; };
+    constexpr int x0 = 319 - 173 + 4 * 8 + 6 * 16, y0 = 239 + 172;
+    if (at(x0, y0 - 4) != 0xD6D6D6) return -1;  // colour 7 as the program sets it
+    int blocks = 0;
+    for (int cell = 0; cell < 10; ++cell) {
+      bool inked = false;
+      for (int y = y0; y < y0 + 16 && !inked; ++y)
+        for (int x = x0 + 16 * cell; x < x0 + 16 * cell + 16 && !inked; ++x) inked = at(x, y) == 0x0000AA;
+      blocks += inked;
+    }
+    return blocks;
+  }
+
+  // Each command line the uninstall ran (from its change to the Windows
+  // folder on), without its status and folder, with the blocks on the screen
+  // as it started. A line's screenshot comes before the lines of what it
+  // runs, its exec line after them.
+  std::vector<std::pair<std::string, int>> bar_at_commands(const kpc_test::HostRun& r) const {
+    std::vector<std::pair<std::string, int>> out;
+    std::vector<std::string> open;
+    bool started = false;
+    for (const std::string& l : r.lines) {
+      if (l.rfind("shot command-", 0) == 0) open.push_back(l.substr(5));
+      if (l.rfind("exec ", 0) != 0 || open.empty()) continue;
+      const std::string shot = open.back();
+      open.pop_back();
+      const std::string command = l.substr(l.find(' ', l.find(' ', 5) + 1) + 1);
+      started = started || command == "C:";
+      if (started) out.emplace_back(command, blocks_in(shot));
+    }
+    return out;
   }
 
   kpc_test::TempDir dir_;
@@ -144,6 +189,21 @@ TEST_F(UninstallRun, CompleteRunLeavesThePreInstallDrive) {
     EXPECT_LT(shared, int18);
     for (std::ptrdiff_t i = shared + 1; i < int18; ++i)
       EXPECT_NE(r.lines[i].rfind("exec ", 0), 0u) << r.lines[i];
+    // The bar as each command started: 4 blocks once the backups are live,
+    // 5 with the start files back, 6 with the install folder gone (seen only
+    // while AUTOEXEC.BAT is deleted), 9 while sharedll.dll is.
+    const std::string tool = "C:\\WINDOWS\\command\\deltree /y ";
+    std::vector<std::pair<std::string, int>> bar = {
+        {"C:", 0}, {tool + "vud*.* >nul", 4}, {"copy c:\\kobatre\\msdos.sys c:\\>nul", 4},
+        {"copy c:\\kobatre\\config.sys c:\\>nul", 4}};
+    if (kept_autoexec) bar.push_back({"copy c:\\kobatre\\autoexec.bat c:\\>nul", 4});
+    bar.push_back({"copy c:\\kobatre\\dosstart.bat C:\\WINDOWS>nul", 4});
+    bar.push_back({tool + "C:\\WINDOWS\\desktop\\vornal~1.pif >nul", 5});
+    bar.push_back({tool + "C:\\WINDOWS\\desktop\\vornal~2.pif >nul", 5});
+    bar.push_back({tool + "c:\\kobatre >nul", 5});
+    if (!kept_autoexec) bar.push_back({tool + "c:\\autoexec.bat >nul", 6});
+    bar.push_back({tool + "C:\\WINDOWS\\system\\sharedll.dll >nul", 9});
+    EXPECT_EQ(bar_at_commands(r), bar) << joined(r.lines);
     for (const auto& [live, bytes] : pre_install) EXPECT_EQ(kpc_test::read_file(w / live), bytes) << live;
     for (const auto& [file, bytes] : start_files) EXPECT_EQ(kpc_test::read_file(c_ / file), bytes) << file;
     EXPECT_EQ(fs::exists(c_ / "AUTOEXEC.BAT"), kept_autoexec);
