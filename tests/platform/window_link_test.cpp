@@ -177,7 +177,10 @@ TEST_F(WindowLink, TheClockFollowsTheWallClock) {
   EXPECT_GE(m.clock.now_ms() - clock, 80u);
 
   // Empty polls wait for the wall clock and never count as idling.
+  // The clock is read after a poll has brought it up to the wall clock, so
+  // that time spent before `before` is not counted against the loop.
   before = window::wall_ns();
+  m.poll();
   clock = m.clock.now_ms();
   for (int i = 0; i < 30; ++i) m.poll();
   EXPECT_GE(window::wall_ns() - before, static_cast<std::int64_t>(m.clock.now_ms() - clock - 1) * kMs);
