@@ -1,0 +1,217 @@
+#include "setup/product_copy.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "common/records.h"
+#include "platform/bgi.h"
+#include "platform/bios.h"
+#include "platform/dos.h"
+#include "setup/setup_main.h"
+#include "toolkit/font/cclib_font.h"
+#include "toolkit/graphics/draw.h"
+#include "toolkit/graphics/file_checks.h"
+#include "toolkit/graphics/mouse.h"
+#include "toolkit/graphics/panel.h"
+#include "toolkit/windows/message_box.h"
+
+char xcopy_command[kCommandBufferSize];
+
+namespace {
+
+constexpr std::int16_t kTroughWidth = 360;
+constexpr std::int16_t kStepPixels = 6;
+constexpr int kStepMs = 100;
+
+std::int16_t remaining = kTroughWidth;
+
+constexpr int kShortcutCount = sizeof kShortcutFiles / sizeof kShortcutFiles[0];
+char shortcut_short_names[kShortcutCount][13];
+
+std::int16_t cx() { return static_cast<std::int16_t>(pc::getmaxx() / 2); }
+std::int16_t cy() { return static_cast<std::int16_t>(pc::getmaxy() / 2); }
+std::int16_t at(int base, int offset) { return static_cast<std::int16_t>(base + offset); }
+
+void draw_bar() {
+  const std::int16_t x = cx(), y = cy();
+  draw_panel({at(x, -178), at(y, 168), at(x, 180 - remaining), at(y, 202), 7, 7, PANEL_RAISED, 0});
+  font_printf(at(x, -56), at(y, 177), 1, "正在安装,请稍候");
+}
+
+// Appends text to out (size bytes, out holding len characters); false, with
+// nothing appended, when it is longer than cut or would not fit.
+bool append(char* out, std::size_t size, std::size_t& len, const char* text, std::size_t cut) {
+  const std::size_t n = std::strlen(text);
+  if (n > cut || n >= size - len) return false;
+  std::memcpy(out + len, text, n + 1);
+  len += n;
+  return true;
+}
+
+// The four backups the uninstall cannot do without.
+bool backups_present() {
+  for (const char* stem : {"vuduser", "vudsys", "vudwin", "vudini"})
+    if (!file_exists(stem)) return false;
+  return true;
+}
+
+void copy_if_built(int built) {
+  if (built) pc::system(copy_command);
+}
+
+// A folder of that name (trailing blanks aside) in the current folder.
+bool folder_present(const char* name) {
+  char plain[32];
+  std::size_t n = std::strlen(name);
+  while (n > 0 && name[n - 1] == ' ') --n;
+  if (n == 0 || n >= sizeof plain) return false;
+  std::memcpy(plain, name, n);
+  plain[n] = '\0';
+  unsigned attributes = 0;
+  return pc::_dos_getfileattr(plain, &attributes) == 0 && (attributes & pc::FA_DIREC) != 0;
+}
+
+// Runs the built xcopy_command only when its source folder is there: xcopy
+// would ask whether a missing source names a file or a folder, and wait.
+void xcopy_if_built(int built, const char* source) {
+  if (built && folder_present(source)) pc::system(xcopy_command);
+}
+
+void copy_folder(const char* source, const char* destination, const char* digit) {
+  xcopy_if_built(build_xcopy_command(source, destination, digit), source);
+}
+
+// Step 10: the pre-install backups of the live system files, in the Windows
+// folder as the current folder. The live files keep the attributes they had.
+bool take_backups() {
+  for (int attempt = 0; attempt < kBackupAttempts; ++attempt) {
+    unsigned kept[kSystemFileCount] = {};
+    bool had[kSystemFileCount] = {};
+    for (int i = 0; i < kSystemFileCount; ++i) {
+      had[i] = pc::_dos_getfileattr(kSystemFiles[i].live, &kept[i]) == 0;
+      clear_file_attributes(kSystemFiles[i].live);
+    }
+    for (int i = 0; i < kSystemFileCount; ++i) {
+      const SystemFileName& f = kSystemFiles[i];
+      if (i == kSystemFileCount - 1 && !file_exists(f.live)) continue;  // protocol.ini is optional
+      char first[16];
+      std::size_t len = 0;
+      first[0] = '\0';
+      if (append(first, sizeof first, len, f.live, 12) && append(first, sizeof first, len, " ", 1))
+        copy_if_built(build_copy_command(first, f.stem, ""));
+    }
+    for (int i = 0; i < kSystemFileCount; ++i)
+      if (had[i]) pc::_dos_setfileattr(kSystemFiles[i].live, kept[i] & 0x27u);
+    if (backups_present()) return true;
+  }
+  return false;
+}
+
+[[noreturn]] void give_up_backups() {
+  mouse_init();
+  message_box("操作失败", "系统文件无法备份,安装没有完成!!!", 1, 14, 9);
+  // Without its install folder the next start of the installer installs
+  // afresh instead of offering a repair, which takes no backups.
+  delete_path(kInstallFolder);
+  quit_to_dos();
+}
+
+}  // namespace
+
+int build_xcopy_command(const char* source, const char* destination, const char* digit) {
+  xcopy_command[0] = '\0';
+  const char* folder = windows_folder();
+  if (!source || !*source || !destination || !digit || !*folder) return 0;
+  std::size_t len = 0;
+  const std::size_t size = sizeof xcopy_command;
+  const std::size_t whole = size;
+  const bool ok = append(xcopy_command, size, len, folder, whole) &&
+                  append(xcopy_command, size, len, "\\command\\xcopy ", whole) &&
+                  append(xcopy_command, size, len, source, 28) &&
+                  append(xcopy_command, size, len, " c:\\kobatre\\win98", whole) &&
+                  append(xcopy_command, size, len, digit, 3) &&
+                  append(xcopy_command, size, len, "\\", whole) &&
+                  append(xcopy_command, size, len, destination, 28) &&
+                  append(xcopy_command, size, len, "/i/e>nul", whole);
+  if (!ok) xcopy_command[0] = '\0';
+  return ok ? 1 : 0;
+}
+
+const char* installed_shortcut_name(int i) {
+  if (i < 0 || i >= kShortcutCount) return "";
+  if (file_exists(kShortcutFiles[i]) || !shortcut_short_names[i][0]) return kShortcutFiles[i];
+  return shortcut_short_names[i];
+}
+
+std::int16_t progress_remaining() { return remaining; }
+
+void draw_progress_frame() {
+  const std::int16_t x = cx(), y = cy();
+  remaining = kTroughWidth;
+  draw_panel({at(x, -200), at(y, 150), at(x, 200), at(y, 230), 7, 7, PANEL_RAISED, 0});
+  draw_panel({at(x, -180), at(y, 165), at(x, 180), at(y, 205), 7, 15, PANEL_SUNKEN, 0});
+  print_at(at(x, -180), at(y, 210), 1, "0%%");
+  print_at(x, at(y, 210), 1, "50%%");
+  print_at(at(x, 165), at(y, 210), 1, "100%%");
+}
+
+void progress_steps(int count) {
+  for (int i = 0; i < count; ++i) {
+    remaining = static_cast<std::int16_t>(remaining > kStepPixels ? remaining - kStepPixels : 0);
+    pc::delay(kStepMs);
+    draw_bar();
+  }
+}
+
+void copy_product_and_snapshot_system() {
+  const char* folder = windows_folder();
+  draw_progress_frame();
+
+  for (const char* name : kProductFiles) copy_if_built(build_copy_command(name, " c:\\kobatre", ""));
+  for (int i = 0; i < kShortcutCount; ++i) {
+    pc::ffblk found;
+    shortcut_short_names[i][0] = '\0';
+    if (pc::findfirst(kShortcutFiles[i], &found, 0) == 0)
+      std::memcpy(shortcut_short_names[i], found.ff_name, sizeof found.ff_name);
+    char first[40];
+    std::size_t len = 0;
+    first[0] = '\0';
+    if (append(first, sizeof first, len, kShortcutFiles[i], 30) && append(first, sizeof first, len, " ", 1))
+      copy_if_built(build_copy_command(first, "c:\\kobatre", ""));
+  }
+  font_open("c:\\kobatre\\");
+  progress_steps(5);
+
+  struct InitialFile {
+    const char* source;
+    const char* destination;
+  };
+  constexpr InitialFile kInitial[] = {{"datai.cab ", "\\vuduser0"}, {"datai1.cab ", "\\vudsys0"},
+                                      {"datai2.cab ", "\\vudini0"}, {"datai3.cab ", "\\vudwin0"},
+                                      {"datai5.cab ", "\\vudpro0"}};
+  for (const InitialFile& f : kInitial) copy_if_built(build_copy_command(f.source, folder, f.destination));
+  progress_steps(10);
+
+  copy_folder("win980 ", "", "0");
+  progress_steps(5);
+
+  change_drive_and_dir(folder, folder);
+  if (!take_backups()) give_up_backups();
+  progress_steps(10);
+
+  copy_folder("startm~1", "vudstar", "1");
+  progress_steps(5);
+  copy_folder("desktop", "vuddes", "1");
+  copy_folder("sendto", "sendto", "1");
+  progress_steps(5);
+  copy_folder("recent", "vudrec", "1");
+  progress_steps(5);
+  copy_folder("favori~1", "vudfav", "1");
+  progress_steps(10);
+  copy_folder("applic~1", "vudapp", "1");
+  progress_steps(5);
+
+  const int built = build_xcopy_command("mydocu~1", "vudmyd", "1");
+  pc::system("cd\\");
+  xcopy_if_built(built, "mydocu~1");
+}

@@ -1,0 +1,41 @@
+// The product copy and the first-system snapshot of an installation: the
+// product files from the medium into the install folder, the initial system
+// and its folder WIN980, the pre-install backups of the live system files,
+// and the running system's shell folders as the folder WIN981 of system 1,
+// with a progress bar of 60 steps that pace the display.
+#pragma once
+#include <cstdint>
+
+#include "common/routines.h"
+
+// How often the backups of the live system files are tried before the
+// installation gives up.
+constexpr int kBackupAttempts = 3;
+
+// The command buffer of build_xcopy_command.
+extern char xcopy_command[kCommandBufferSize];
+
+// xcopy_command := <Windows folder> + "\command\xcopy " + source (at most 28)
+// + " c:\kobatre\win98" + digit (at most 3) + "\" + destination (at most 28)
+// + "/i/e>nul". 1 when built; a piece over its limit, a command that would
+// not fit, an empty source or no Windows folder leave the buffer empty (0),
+// and nothing is to be run.
+int build_xcopy_command(const char* source, const char* destination, const char* digit);
+
+// The copies and the snapshot, from the medium as the current folder; returns
+// with the root of the Windows drive current. When the backups still do not
+// all exist after the last attempt, the installer says so, takes the install
+// folder back and ends.
+void copy_product_and_snapshot_system();
+
+// The name under which shortcut i (of kShortcutFiles) lies in the current
+// folder: its own name when a file has it, else the short name it had on the
+// medium, which a copy that keeps no long names gives it.
+const char* installed_shortcut_name(int i);
+
+// The progress display: the panel, the trough and the labels, with the bar
+// empty; then steps of 6 pixels each, 100 ms apart.
+void draw_progress_frame();
+void progress_steps(int count);
+// Pixels of the trough the bar has still to cover (360 down to 0).
+std::int16_t progress_remaining();

@@ -1,0 +1,22 @@
+// The installer's main routine: the start-up checks in the DOS window of
+// Windows, the picture of the medium, then the repair of an existing
+// installation or the installation itself, each ending with a message and
+// the end of the program.
+#pragma once
+
+// The product files, copied from the medium into the install folder by the
+// installation and the repair, in this order.
+constexpr const char* kProductFiles[] = {"kobatre.exe", "kobat.exe",   "mouse.com",
+                                         "vud.bmp",     "clib16j.dot", "kobat.ico"};
+// The two desktop shortcuts of the medium.
+constexpr const char* kShortcutFiles[] = {"vornale管理系统.pif", "vornale引导系统.pif"};
+
+[[noreturn]] void setup_main();
+
+// Puts each missing Windows DOS tool in place from the medium: regedit.exe,
+// command\deltree.exe, command\xcopy.exe with command\xcopy32.mod.
+void place_dos_tools();
+
+// Writes c:\autoexec.bat anew: the two lines that start the boot program,
+// hidden and system.
+void write_autoexec();
