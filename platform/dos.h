@@ -73,6 +73,11 @@ int mkdir(const char* path);
 int rmdir(const char* path);
 int chdir(const char* path);
 char* getcwd(char* buf, int len);  // "C:\WINDOWS", drive letter and full path
+// The full path of a path in short names ("C:\WINDOWS\WIN.INI"): its folder
+// must exist, its last piece (a name or a wildcard pattern) need not. Null,
+// with the DOS error left, when it cannot be resolved or does not fit in len
+// bytes with its NUL; a null buf is allocated (len bytes) as getcwd does.
+char* _fullpath(char* buf, const char* path, int len);
 int getdisk();                     // 0 = A:
 int setdisk(int drive);            // returns the number of drives
 
