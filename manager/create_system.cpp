@@ -1,4 +1,287 @@
-// STUB: placeholder until the action is written; it returns to the menu.
-#include "manager/function_menu.h"
+#include "manager/create_system.h"
 
-void show_create_system_dialog() {}
+#include <cstdio>
+#include <cstring>
+
+#include "common/shared_file.h"
+#include "common/system_list.h"
+#include "manager/function_menu.h"
+#include "manager/system_files.h"
+#include "platform/bgi.h"
+#include "toolkit/controls/button.h"
+#include "toolkit/font/cclib_font.h"
+#include "toolkit/graphics/file_checks.h"
+#include "toolkit/graphics/mouse.h"
+#include "toolkit/windows/message_box.h"
+
+Dialog* create_system_dialog = nullptr;
+ListBox template_list;
+TextField new_system_name_field;
+RadioGroup new_system_public_group;
+pc::Stream* create_list_stream = nullptr;
+char xcopy_command[kCommandBufferSize];
+char new_system_digit[2] = {};
+
+namespace {
+
+constexpr const char* kInitialSystemName = "初始系统";
+
+// The template list: the initial system, then every system of win_str.
+char template_text[kMaxSystems + 1][kNameFieldSize];
+char* template_items[kMaxSystems + 1];
+char public_text[2][kNameFieldSize] = {"非公共", "公共"};
+char* public_items[2] = {public_text[0], public_text[1]};
+
+// The header as the dialog read it; the new count and pending digit go into
+// it before it is written back.
+SystemListHeader list_header;
+int listed = 0;
+
+// The five system files in the order their attributes are cleared.
+constexpr int kClearOrder[kSystemFileCount] = {0, 1, 3, 2, 4};
+
+void box(const char* title, const char* text) { message_box(title, text, 1, 14, 9); }
+
+void close_list_stream() {
+  if (create_list_stream != nullptr) pc::fclose(create_list_stream);
+  create_list_stream = nullptr;
+}
+
+[[noreturn]] void end_program() {
+  close_list_stream();
+  quit_to_dos();
+}
+
+[[noreturn]] void refuse_and_end(const char* title, const char* text) {
+  box(title, text);
+  end_program();
+}
+
+// The Windows folder file name: 1 when it is there.
+bool windows_file_exists(const char* name) {
+  return build_path(windows_folder(), "\\", name) && file_exists(path_buffer);
+}
+
+// Runs "copy <source> <dest>/y >nul" and tests the destination.
+bool copy_and_check(const char* source, const char* dest) {
+  char second[24];
+  std::snprintf(second, sizeof second, " %s", dest);
+  if (!build_copy_command(source, second, "/y ")) return false;
+  pc::system(copy_command);
+  return windows_file_exists(dest);
+}
+
+// A copy is missing: vudsys<N> goes, so that N is free again, and the
+// program ends with the message of the failure.
+[[noreturn]] void copy_failed(bool first_of_live) {
+  delete_path("vud", new_system_digit, "sys");
+  mouse_init();
+  if (first_of_live) {
+    box("增加 失败", "因磁盘有错误或碎片过多");
+    box("修复 提示", "执行磁盘扫描修复错误并整理碎片");
+  } else {
+    box("操作失败", "文件拷贝失败,请重新操作");
+  }
+  end_program();
+}
+
+void make_button(HotkeyButton& b, const char* text, std::int16_t y, ActionCallback action) {
+  b.set_padding(10, 4);
+  b.create(text, 0, 0, 215, y);
+  b.action = action;
+  create_system_dialog->add_control(&b);
+}
+
+void load_templates() {
+  listed = 0;
+  std::memcpy(template_text[0], kInitialSystemName, std::strlen(kInitialSystemName) + 1);
+  template_items[0] = template_text[0];
+  for (int p = 1; p <= list_header.system_count; ++p) {
+    SystemEntry entry;
+    if (!read_system_entry(create_list_stream, p, entry)) break;
+    std::memcpy(template_text[p], entry.name, kNameFieldSize);
+    template_items[p] = template_text[p];
+    listed = p;
+  }
+}
+
+}  // namespace
+
+int first_free_system_number(int current_system) {
+  for (int d = 1; d <= kMaxSystems; ++d) {
+    char digit[2];
+    system_digit_text(d, digit);
+    char name[12];
+    std::snprintf(name, sizeof name, "vudsys%s", digit);
+    if (d != current_system && !windows_file_exists(name)) return d;
+  }
+  return 0;
+}
+
+int build_xcopy_command(const char* template_digits, const char* new_digits) {
+  xcopy_command[0] = '\0';
+  const char* folder = windows_folder();
+  if (!folder[0] || !template_digits || !new_digits) return 0;
+  const std::size_t t = std::strlen(template_digits);
+  const std::size_t n = std::strlen(new_digits);
+  if (t < 1 || t > 3 || n < 1 || n > 3) return 0;
+  const int len = std::snprintf(xcopy_command, sizeof xcopy_command, "%s\\command\\xcopy win98%s win98%s/i/e>nul",
+                                folder, template_digits, new_digits);
+  if (len < 0 || len >= static_cast<int>(sizeof xcopy_command)) {
+    xcopy_command[0] = '\0';
+    return 0;
+  }
+  return 1;
+}
+
+void show_create_system_dialog() {
+  mouse_set_pos(400, 300);
+  close_list_stream();
+  create_list_stream = open_shared_file(kSystemListPath, "r+b");
+  if (create_list_stream == nullptr || !read_system_list_header(create_list_stream, list_header)) {
+    close_list_stream();
+    box("警 告", "系统列表文件已损坏");
+    return;
+  }
+  load_templates();
+
+  Dialog dialog;
+  create_system_dialog = &dialog;
+  HotkeyButton add_button;
+  HotkeyButton exit_button;
+  mouse_hide();
+  const auto cx = static_cast<std::int16_t>(pc::getmaxx() / 2);
+  const auto cy = static_cast<std::int16_t>(pc::getmaxy() / 2);
+  create_system_dialog->set_colours(0, 1, 14);
+  create_system_dialog->open("创建系统", static_cast<std::int16_t>(cx - 150), static_cast<std::int16_t>(cy - 150),
+                            static_cast<std::int16_t>(cx + 150), static_cast<std::int16_t>(cy + 150), 1);
+  if (!dialog.dialog_open) {
+    mouse_show();
+    close_list_stream();
+    create_system_dialog = nullptr;
+    return;
+  }
+  create_system_dialog->set_draggable(0);
+
+  const ItemGroupDesc list_desc{20, 30, 10, static_cast<std::uint16_t>(listed + 1), 0, 0, "系 统 列 表",
+                                template_items};
+  template_list.create(&list_desc, 3);
+  template_list.set_focus(1);
+  create_system_dialog->add_control(&template_list);
+  const TextFieldDesc name_desc{20, 135, kNameFieldSize, 0, "系统名:", 0, 0, ""};
+  new_system_name_field.create(&name_desc);
+  create_system_dialog->add_control(&new_system_name_field);
+  const ItemGroupDesc public_desc{20, 180, 10, 2, 0, 0, "系统属性", public_items};
+  new_system_public_group.create(&public_desc);
+  create_system_dialog->add_control(&new_system_public_group);
+  make_button(add_button, "增加", 135, add_system);
+  make_button(exit_button, "退出", 220, close_create_system);
+
+  static const char* const kNote[] = {"注:\"初始系统\"需", "重装驱动程序,建", "议选\"WindowsMe\"",
+                                      "或其他系统为模", "板进行创建!"};
+  for (int i = 0; i < 5; ++i) font_printf(165, static_cast<std::int16_t>(30 + 20 * i), 12, "%s", kNote[i]);
+
+  mouse_show();
+  dialog.run();
+  dialog.close();
+  create_system_dialog = nullptr;
+  close_list_stream();
+}
+
+void add_system() {
+  char name[TextField::kTextSize] = {};
+  new_system_name_field.get_text(name);
+  name[kNameFieldSize - 1] = '\0';
+  if (name[0] == '\0') {
+    box("警 告", "系统名不能为空");
+    return;
+  }
+  if (message_box("", "确定您选择的系统为新系统的模板?如不是(按ESC键)请退出重新选择!", 1, 14, 9) == 0) return;
+  // The list holds at most nine systems, and every one of them may be
+  // pending; a fuller list or pending field is no list this program wrote.
+  if (list_header.system_count >= kMaxSystems)
+    refuse_and_end("操作失败", "最多只能有9个系统,不能再加系统");
+  if (strnlen(list_header.pending_setup, kPendingSetupSize) >= kPendingSetupSize)
+    refuse_and_end("操作失败", "系统列表文件已损坏");
+
+  mouse_hide();
+  copy_system_files();
+
+  const int number = new_system_digit[0] - '0';
+  SystemEntry entry;
+  std::memcpy(entry.name, name, kNameFieldSize);
+  entry.number = static_cast<std::int16_t>(number);
+  entry.is_public = static_cast<std::int16_t>(new_system_public_group.selection() - 1);
+  SystemListHeader header = list_header;
+  append_pending_setup(header, number);
+  header.system_count = static_cast<std::int16_t>(header.system_count + 1);
+  // The record goes first: until the header counts it, readers pass it over.
+  if (!write_system_entry(create_list_stream, header.system_count, entry) ||
+      !write_system_list_header(create_list_stream, header)) {
+    close_list_stream();
+    delete_system_files(number);
+    mouse_init();
+    refuse_and_end("操作失败", "系统列表文件写入失败");
+  }
+  close_list_stream();
+  if (create_system_dialog != nullptr) create_system_dialog->close();
+  mouse_init();
+  box("操作完成", "系统增加成功!!! 请按确认后退出");
+  end_program();
+}
+
+void close_create_system() {
+  if (create_system_dialog != nullptr) create_system_dialog->close();
+  close_list_stream();
+}
+
+void copy_system_files() {
+  int template_number = 0;
+  const int item = template_list.selection();
+  if (item >= 2) {
+    SystemEntry entry;
+    if (item - 1 > listed || !read_system_entry(create_list_stream, item - 1, entry) ||
+        !is_system_number(entry.number))
+      refuse_and_end("操作失败", "系统列表文件已损坏");
+    template_number = entry.number;
+  }
+  char template_digit[2];
+  if (template_number == 0)
+    std::memcpy(template_digit, kTemplateDigit, 2);
+  else
+    system_digit_text(template_number, template_digit);
+
+  change_drive_and_dir(windows_folder(), windows_folder());
+  const int number = first_free_system_number(list_header.current_system);
+  if (number == 0) refuse_and_end("操作失败", "软件已经部份损坏,不能加系统");
+  system_digit_text(number, new_system_digit);
+
+  const bool live = template_number == list_header.current_system;
+  for (int i : kClearOrder) {
+    if (live)
+      clear_suffixed_attributes(kSystemFiles[i].live, "");
+    else
+      clear_suffixed_attributes(kSystemFiles[i].stem, template_digit);
+  }
+  for (int i = 0; i < kSystemFileCount; ++i) {
+    char source[16];
+    if (live)
+      std::snprintf(source, sizeof source, "%s", kSystemFiles[i].live);
+    else
+      std::snprintf(source, sizeof source, "%s%s", kSystemFiles[i].stem, template_digit);
+    char dest[16];
+    std::snprintf(dest, sizeof dest, "%s%s", kSystemFiles[i].stem, new_system_digit);
+    // The protocol file is the one a system may lack.
+    if (i == kSystemFileCount - 1 && !windows_file_exists(source)) break;
+    if (!copy_and_check(source, dest)) copy_failed(live && i == 0);
+  }
+  const char* const hidden_digits[] = {template_digit, new_system_digit};
+  for (const char* digit : hidden_digits) {
+    for (const SystemFileName& f : kSystemFiles) hide_suffixed_file(f.stem, digit);
+    hide_suffixed_file(kClassesStem, digit);
+  }
+
+  change_drive_and_dir("c:", kInstallFolder);
+  if (!build_xcopy_command(template_digit, new_system_digit) || pc::system(xcopy_command) != 0)
+    refuse_and_end("操作失败", "文件拷贝失败");
+}
