@@ -19,7 +19,7 @@ namespace {
 // Copies text into a field of size bytes, NUL-terminated, zeros after it.
 void copy_field(char* field, std::size_t size, const char* text) {
   std::memset(field, 0, size);
-  std::strncpy(field, text, size - 1);
+  std::memcpy(field, text, strnlen(text, size - 1));
 }
 
 // Writes all bytes to a new file, emptying an earlier one.

@@ -131,6 +131,38 @@ TEST_F(SetupRun, CompleteInstallationOnAFreshDrive) {
   EXPECT_NE(s.at(319 + 180, kRow), white);
 }
 
+// The demo drive of pc make-drive --installed stands for an installation
+// followed by a boot and two created systems: for everything the installer
+// itself writes it must agree with a real installation from the medium.
+TEST_F(SetupRun, AgreesWithTheInstalledDemoDrive) {
+  setup(install_script());
+  const fs::path demo = dir_.path() / "demo";
+  ASSERT_EQ(kpc_test::run_pc({"make-drive", "--installed", demo.string()}).status, 0);
+  std::vector<std::string> paths = {"C:\\KOBATRE", "C:\\AUTOEXEC.BAT", "C:\\MSDOS.SYS", "C:\\CONFIG.SYS",
+                                    "C:\\WINDOWS\\DOSSTART.BAT"};
+  for (const char* name : {"KOBATRE.EXE", "KOBAT.EXE", "MOUSE.COM", "VUD.BMP", "CLIB16J.DOT", "KOBAT.ICO",
+                           "MSDOS.SYS", "AUTOEXEC.BAT", "CONFIG.SYS", "DOSSTART.BAT"})
+    paths.push_back(std::string("C:\\KOBATRE\\") + name);
+  // The shortcuts by the short names their long names have.
+  for (const char* folder : {"C:\\KOBATRE\\", "C:\\WINDOWS\\DESKTOP\\", "C:\\KOBATRE\\WIN981\\VUDDES\\"})
+    for (const char* name : {"VORNAL~1.PIF", "VORNAL~2.PIF"}) paths.push_back(std::string(folder) + name);
+  for (const SystemFileName& f : kSystemFiles) {
+    paths.push_back(std::string("C:\\WINDOWS\\") + f.stem);
+    paths.push_back(std::string("C:\\WINDOWS\\") + f.stem + "0");
+  }
+  for (const std::string& p : paths) {
+    EXPECT_EQ(dos_file(p), dos_file_on(demo, p)) << p;
+    EXPECT_EQ(attributes(p), attributes_on(demo, p)) << p;
+  }
+  for (const char* folder : {"WIN980", "WIN981"}) {
+    std::vector<std::string> demo_folders;
+    for (const auto& e : fs::recursive_directory_iterator(demo / "KOBATRE" / folder))
+      if (e.is_directory()) demo_folders.push_back(upper(fs::relative(e.path(), demo / "KOBATRE" / folder).generic_string()));
+    std::sort(demo_folders.begin(), demo_folders.end());
+    EXPECT_EQ(folders_below(std::string("KOBATRE/") + folder), demo_folders) << folder;
+  }
+}
+
 // The end-to-end proof: the drive the installer leaves boots into the boot
 // program's first start, which makes system 1 live with its shell folders
 // in WIN981.

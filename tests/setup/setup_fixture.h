@@ -109,15 +109,17 @@ class SetupRun : public ::testing::Test {
 
   // A file's bytes read through DOS ("C:\\KOBATRE\\USER"); "<missing>" when
   // it does not open.
-  std::string dos_file(const std::string& dos_path) const {
-    fixtures_test::map_c(c_.string());
+  std::string dos_file(const std::string& dos_path) const { return dos_file_on(c_, dos_path); }
+  static std::string dos_file_on(const fs::path& drive, const std::string& dos_path) {
+    fixtures_test::map_c(drive.string());
     const std::optional<std::string> bytes = fixtures_test::read_dos(dos_path);
     fixtures_test::unmap();
     return bytes ? *bytes : "<missing>";
   }
   // The DOS attributes (FA_DIREC included); -1 when the name is not there.
-  int attributes(const std::string& dos_path) const {
-    fixtures_test::map_c(c_.string());
+  int attributes(const std::string& dos_path) const { return attributes_on(c_, dos_path); }
+  static int attributes_on(const fs::path& drive, const std::string& dos_path) {
+    fixtures_test::map_c(drive.string());
     const int a = fixtures_test::attr_of(dos_path);
     fixtures_test::unmap();
     return a;
