@@ -1,0 +1,294 @@
+// The management program end to end: the installed demo drive in a temp
+// folder of its own, build/kobat run on it through pc win (a DOS window of
+// Windows), the transcript and the screenshots of the run, the records of
+// win_str, user and delay as the host folder holds them afterwards, the
+// attributes DOS gives the drive's files, and texts read off a screenshot with
+// the real font.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/records.h"
+#include "platform/charset.h"
+#include "platform/devices/screenshot.h"
+#include "tests/fixtures/drive_reader.h"
+#include "tests/platform/runner_helpers.h"
+#include "toolkit/font/ascii8x16.h"
+#include "toolkit/font/cclib_font.h"
+
+namespace manager_test {
+
+namespace fs = std::filesystem;
+using kpc_test::joined;
+
+inline const std::string kKobat = "C:\\KOBATRE\\KOBAT.EXE";
+inline const std::string kExitLine = "exit 0 " + kKobat;
+// The batch file that starts kobat with the mouse driver loaded.
+inline const std::string kStartBatch = "C:\\KPCRUN.BAT";
+inline const std::string kMouseLoad = "@c:\\kobatre\\mouse.com/u >nul";
+
+// The UTF-8 form of a GB2312 literal, as the transcript gives it.
+inline std::string utf8(const char* gb) { return pc::gb2312_to_utf8(gb); }
+
+// --- Script pieces. ---
+
+// The login dialog answered: the name typed into the field that has the
+// focus, Tab, the password, Enter, and time for the menu to come up.
+inline std::string login(const std::string& name, const std::string& password) {
+  std::string s = "wait 1000\n";
+  if (!name.empty()) s += "text " + name + "\n";
+  s += "key tab\n";
+  if (!password.empty()) s += "text " + password + "\n";
+  return s + "key enter\nwait 800\n";
+}
+inline std::string admin_login() { return login("admin", "1234"); }
+
+// A left click at a screen pixel that a modal loop sees whole: the pointer
+// moved there, the button down for a poll, then up.
+inline std::string click(int x, int y) {
+  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 100\npress\nwait 100\nrelease\nwait 100\n";
+}
+
+// The function menu's item (1 " 创建系统" to 8 "  退  出 ") chosen with a
+// click on its row (the menu stands at the top-left corner of the screen, its
+// rows 22 pixels apart), and time for what it opens. Needs the mouse, as
+// run() gives it by default.
+inline std::string menu_item(int item) { return click(60, 39 + 22 * (item - 1)) + "wait 500\n"; }
+inline std::string quit() { return menu_item(8); }
+
+class ManagerRun : public ::testing::Test {
+ protected:
+  void SetUp() override { make_drive(); }
+
+  // A fresh installed drive, in a folder of its own for each call, so that a
+  // table of cases can start each case anew.
+  void make_drive() {
+    c_ = dir_.path() / ("c" + std::to_string(++drives_));
+    const kpc_test::HostRun made = kpc_test::run_pc({"make-drive", "--installed", c_.string()});
+    ASSERT_EQ(made.status, 0) << joined(made.lines);
+  }
+
+  // kobat through pc win on the drive with the script; options go before the
+  // command line (--env NAME=VALUE, --fail-copy NAME, ...). Windows gives a
+  // DOS window its mouse; the stand-in PC has a mouse driver only once
+  // mouse.com has loaded it, so by default a batch file loads it first and
+  // then starts kobat.
+  //
+  // Before each shot of the script the pointer moves to the bottom-right
+  // corner of the screen, so that it hides no text read off the shot.
+  kpc_test::HostRun run(const std::string& script, std::vector<std::string> options = {}, bool mouse = true) {
+    const fs::path f = dir_.path() / "script.txt";
+    std::string lines;
+    std::size_t at = 0;
+    while (at < script.size()) {
+      std::size_t end = script.find('\n', at);
+      if (end == std::string::npos) end = script.size();
+      const std::string line = script.substr(at, end - at);
+      if (mouse && line.rfind("shot ", 0) == 0) lines += "move 639 479\nwait 100\n";
+      lines += line + "\n";
+      at = end + 1;
+    }
+    kpc_test::write_file(f, lines);
+    std::vector<std::string> args = {"win", "--drive", "C=" + c_.string(), "--script", f.string(),
+                                     "--shots", shots().string()};
+    args.insert(args.end(), options.begin(), options.end());
+    if (mouse) {
+      write(c_ / "KPCRUN.BAT", kMouseLoad + "\r\n@" + kKobat + "\r\n");
+      args.push_back(kStartBatch);
+    } else {
+      args.push_back(kKobat);
+    }
+    kpc_test::HostRun r = kpc_test::run_pc(args);
+    EXPECT_EQ(r.status, 0) << joined(r.lines);
+    fs::remove(c_ / "KPCRUN.BAT");
+    return r;
+  }
+
+  // --- The transcript. ---
+  static bool has_line(const kpc_test::HostRun& r, const std::string& line) {
+    for (const std::string& l : r.lines)
+      if (l == line) return true;
+    return false;
+  }
+  // The program ended through its own exit (code 0), not idle.
+  static bool ended(const kpc_test::HostRun& r) { return has_line(r, kExitLine) && !has_line(r, "idle"); }
+  // The command lines kobat ran (the lines that started it and loaded the
+  // mouse driver left out).
+  static std::vector<std::string> commands(const kpc_test::HostRun& r) {
+    std::vector<std::string> out;
+    for (const std::string& l : r.lines)
+      if (l.rfind("exec ", 0) == 0 && l.find(kKobat) == std::string::npos &&
+          l.find(kStartBatch) == std::string::npos && l.find(kMouseLoad) == std::string::npos)
+        out.push_back(l);
+    return out;
+  }
+  // The text lines the program wrote.
+  static std::vector<std::string> texts(const kpc_test::HostRun& r) {
+    std::vector<std::string> out;
+    for (const std::string& l : r.lines)
+      if (l.rfind("text ", 0) == 0) out.push_back(l.substr(5));
+    return out;
+  }
+
+  // --- Files of the drive. ---
+  fs::path shots() const { return dir_.path() / "shots"; }
+  fs::path kobatre(const char* name) const { return c_ / "KOBATRE" / name; }
+  fs::path windows(const char* name) const { return c_ / "WINDOWS" / name; }
+  std::string read(const fs::path& p) const { return kpc_test::read_file(p); }
+  void write(const fs::path& p, const std::string& bytes) const { kpc_test::write_file(p, bytes); }
+  std::string list_bytes() const { return read(kobatre("WIN_STR")); }
+  std::string account_bytes() const { return read(kobatre("USER")); }
+
+  // The header of win_str; nothing when the file is shorter than one.
+  std::optional<SystemListHeader> header() const {
+    const std::string bytes = list_bytes();
+    if (bytes.size() < static_cast<std::size_t>(kSystemListHeaderSize)) return std::nullopt;
+    std::uint8_t raw[kSystemListHeaderSize];
+    std::memcpy(raw, bytes.data(), sizeof raw);
+    SystemListHeader h;
+    unpack_system_list_header(raw, h);
+    return h;
+  }
+  void set_header(const SystemListHeader& h) const {
+    std::string bytes = list_bytes();
+    ASSERT_GE(bytes.size(), static_cast<std::size_t>(kSystemListHeaderSize));
+    std::uint8_t raw[kSystemListHeaderSize];
+    pack_system_list_header(h, raw);
+    bytes.replace(0, sizeof raw, reinterpret_cast<const char*>(raw), sizeof raw);
+    write(kobatre("WIN_STR"), bytes);
+  }
+  // The entries of win_str in list order, as many whole ones as the file holds.
+  std::vector<SystemEntry> systems() const {
+    const std::string bytes = list_bytes();
+    std::vector<SystemEntry> out;
+    for (std::size_t at = kSystemListHeaderSize; at + kSystemEntrySize <= bytes.size(); at += kSystemEntrySize) {
+      std::uint8_t raw[kSystemEntrySize];
+      std::memcpy(raw, bytes.data() + at, sizeof raw);
+      SystemEntry e;
+      unpack_system_entry(raw, e);
+      out.push_back(e);
+    }
+    return out;
+  }
+  // The records of user, passwords in the stored form.
+  std::vector<AccountEntry> accounts() const {
+    const std::string bytes = account_bytes();
+    std::vector<AccountEntry> out;
+    for (std::size_t at = 0; at + kAccountEntrySize <= bytes.size(); at += kAccountEntrySize) {
+      std::uint8_t raw[kAccountEntrySize];
+      std::memcpy(raw, bytes.data() + at, sizeof raw);
+      AccountEntry a;
+      unpack_account_entry(raw, a);
+      out.push_back(a);
+    }
+    return out;
+  }
+  void set_accounts(const std::vector<AccountEntry>& list) const {
+    std::string bytes;
+    for (const AccountEntry& a : list) {
+      std::uint8_t raw[kAccountEntrySize];
+      pack_account_entry(a, raw);
+      bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
+    }
+    write(kobatre("USER"), bytes);
+  }
+  // An account with a plain password, turned into the stored form.
+  static AccountEntry account(const char* name, const char* password) {
+    AccountEntry a;
+    std::strncpy(a.name, name, kNameFieldSize - 1);
+    std::strncpy(a.password, password, kNameFieldSize - 1);
+    for (char& c : a.password) c = static_cast<char>(~c);
+    return a;
+  }
+  // The content of delay; nothing when it is missing or short.
+  std::optional<AutoBootSetting> delay() const {
+    const std::string bytes = read(kobatre("DELAY"));
+    if (bytes.size() < static_cast<std::size_t>(kAutoBootSettingSize)) return std::nullopt;
+    std::uint8_t raw[kAutoBootSettingSize];
+    std::memcpy(raw, bytes.data(), sizeof raw);
+    AutoBootSetting s;
+    unpack_auto_boot_setting(raw, s);
+    return s;
+  }
+
+  // The DOS attributes of a file of the drive (a DOS path such as
+  // "C:\\KOBATRE\\WIN_STR"); -1 when it is not there.
+  int attributes(const std::string& dos_path) const {
+    fixtures_test::map_c(c_.string());
+    const int a = fixtures_test::attr_of(dos_path);
+    fixtures_test::unmap();
+    return a;
+  }
+
+  // --- Texts on a screenshot. ---
+
+  // True when the screenshot shows the GB2312 text drawn in one colour with
+  // the real font, as font_text draws it (16x16 characters and 8x16 ASCII,
+  // no gaps), at any place: every pixel of the text's shapes has the colour
+  // and no other pixel of its box has it.
+  bool shows(const std::string& shot, const char* gb_text) const {
+    std::vector<std::uint32_t> rgb;
+    int w = 0, h = 0;
+    if (!pc::read_png((shots() / shot).string(), rgb, w, h)) return false;
+    const std::vector<std::vector<bool>> mask = text_mask(gb_text);
+    if (mask.empty() || mask[0].empty()) return false;
+    const int mw = static_cast<int>(mask[0].size());
+    const int mh = static_cast<int>(mask.size());
+    int first_x = -1, first_y = -1;
+    for (int y = 0; y < mh && first_x < 0; ++y)
+      for (int x = 0; x < mw; ++x)
+        if (mask[y][x]) {
+          first_x = x;
+          first_y = y;
+          break;
+        }
+    if (first_x < 0) return false;
+    for (int oy = 0; oy + mh <= h; ++oy)
+      for (int ox = 0; ox + mw <= w; ++ox) {
+        const std::uint32_t ink = rgb[static_cast<std::size_t>(oy + first_y) * w + ox + first_x];
+        bool match = true;
+        for (int y = 0; y < mh && match; ++y)
+          for (int x = 0; x < mw && match; ++x)
+            match = (rgb[static_cast<std::size_t>(oy + y) * w + ox + x] == ink) == mask[y][x];
+        if (match) return true;
+      }
+    return false;
+  }
+
+  // The pixels font_text sets for a text, a row of 16 lines.
+  static std::vector<std::vector<bool>> text_mask(const char* gb_text) {
+    std::vector<std::vector<bool>> rows(16);
+    std::ifstream font(kpc_test::build_dir() + "/assets/clib16j.dot", std::ios::binary);
+    const auto* s = reinterpret_cast<const std::uint8_t*>(gb_text);
+    for (std::size_t i = 0; s[i] != 0;) {
+      if (s[i] >= 0xA1 && s[i + 1] != 0) {
+        std::uint8_t glyph[32] = {};
+        if (CclibFont::has_glyph(s[i], s[i + 1])) {
+          font.seekg(CclibFont::glyph_offset(s[i], s[i + 1]));
+          font.read(reinterpret_cast<char*>(glyph), sizeof glyph);
+        }
+        for (int y = 0; y < 16; ++y)
+          for (int x = 0; x < 16; ++x) rows[y].push_back((glyph[(x < 8 ? 0 : 16) + y] >> (7 - x % 8)) & 1);
+        i += 2;
+      } else {
+        for (int y = 0; y < 16; ++y)
+          for (int x = 0; x < 8; ++x) rows[y].push_back((Ascii8x16Font[s[i]][y] >> (7 - x)) & 1);
+        i += 1;
+      }
+    }
+    return rows;
+  }
+
+  kpc_test::TempDir dir_;
+  fs::path c_;
+  int drives_ = 0;
+};
+
+}  // namespace manager_test
