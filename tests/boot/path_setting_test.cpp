@@ -1,5 +1,6 @@
 // The administrator check in front of the path setting, in process on the
 // installed drive: only the administrator's whole name and password pass.
+#include <new>
 #include <string>
 
 #include "boot/admin_dialog.h"
@@ -8,7 +9,17 @@
 namespace boot_test {
 namespace {
 
-using PathSetting = BootDrive;
+// The administrator dialog is a program-wide object: built when this test
+// program starts, before a machine with extended memory exists, it could
+// never save the screen and so never open. Each test builds it anew.
+class PathSetting : public BootDrive {
+ protected:
+  void SetUp() override {
+    BootDrive::SetUp();
+    admin_dialog.~Dialog();
+    new (&admin_dialog) Dialog();
+  }
+};
 
 bool ran_regedit() {
   for (const std::string& c : BootDrive::commands())
@@ -35,6 +46,13 @@ TEST_F(PathSetting, OnlyTheAdministratorWholeGetsThePathDialog) {
     pc::machine().input = {};
   }
   EXPECT_EQ(is_administrator("admin", "1234"), 1);
+
+  // The whole login opens the path dialog, which takes the Esc that the
+  // refused ones left waiting.
+  script("text admin\nkey tab\ntext 1234\nkey enter\nkey esc\n");
+  run_path_admin_dialog();
+  EXPECT_TRUE(script_spent());
+  EXPECT_FALSE(ran_regedit());
 }
 
 }  // namespace
