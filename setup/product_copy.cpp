@@ -81,27 +81,37 @@ void copy_folder(const char* source, const char* destination, const char* digit)
   xcopy_if_built(build_xcopy_command(source, destination, digit), source);
 }
 
-// Step 10: the pre-install backups of the live system files, in the Windows
-// folder as the current folder. The live files keep the attributes they had.
+// The live system files and their backups, in the order they are copied;
+// protocol.ini last, and only when it is there.
+struct Backup {
+  const char* live;
+  const char* piece;  // the live name and the blank that ends the copy's first piece
+  const char* stem;
+};
+constexpr Backup kBackups[] = {{"user.dat", "user.dat ", "vuduser"},
+                               {"system.dat", "system.dat ", "vudsys"},
+                               {"system.ini", "system.ini ", "vudini"},
+                               {"win.ini", "win.ini ", "vudwin"},
+                               {"protocol.ini", "protocol.ini ", "vudpro"}};
+constexpr int kBackupCount = sizeof kBackups / sizeof kBackups[0];
+
+// The pre-install backups of the live system files, in the Windows folder as
+// the current folder. The live files keep the attributes they had.
 bool take_backups() {
   for (int attempt = 0; attempt < kBackupAttempts; ++attempt) {
-    unsigned kept[kSystemFileCount] = {};
-    bool had[kSystemFileCount] = {};
-    for (int i = 0; i < kSystemFileCount; ++i) {
-      had[i] = pc::_dos_getfileattr(kSystemFiles[i].live, &kept[i]) == 0;
-      clear_file_attributes(kSystemFiles[i].live);
+    unsigned kept[kBackupCount] = {};
+    bool had[kBackupCount] = {};
+    for (int i = 0; i < kBackupCount; ++i) {
+      had[i] = pc::_dos_getfileattr(kBackups[i].live, &kept[i]) == 0;
+      clear_file_attributes(kBackups[i].live);
     }
-    for (int i = 0; i < kSystemFileCount; ++i) {
-      const SystemFileName& f = kSystemFiles[i];
-      if (i == kSystemFileCount - 1 && !file_exists(f.live)) continue;  // protocol.ini is optional
-      char first[16];
-      std::size_t len = 0;
-      first[0] = '\0';
-      if (append(first, sizeof first, len, f.live, 12) && append(first, sizeof first, len, " ", 1))
-        copy_if_built(build_copy_command(first, f.stem, ""));
+    for (int i = 0; i < kBackupCount; ++i) {
+      if (i == kBackupCount - 1 && !file_exists(kBackups[i].live)) continue;  // protocol.ini is optional
+      copy_if_built(build_copy_command(kBackups[i].piece, kBackups[i].stem, ""));
     }
-    for (int i = 0; i < kSystemFileCount; ++i)
-      if (had[i]) pc::_dos_setfileattr(kSystemFiles[i].live, kept[i] & 0x27u);
+    constexpr unsigned kFileBits = pc::FA_RDONLY | pc::FA_HIDDEN | pc::FA_SYSTEM | pc::FA_ARCH;
+    for (int i = 0; i < kBackupCount; ++i)
+      if (had[i]) pc::_dos_setfileattr(kBackups[i].live, kept[i] & kFileBits);
     if (backups_present()) return true;
   }
   return false;

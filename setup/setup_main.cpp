@@ -77,7 +77,7 @@ void append_boot_settings() {
 
   if (build_path(folder, "\\dosstart.bat", "")) {
     char dosstart[kPathBufferSize];
-    for (int i = 0; i < kPathBufferSize; ++i) dosstart[i] = path_buffer[i];
+    std::memcpy(dosstart, path_buffer, sizeof dosstart);
     keep_start_file(dosstart);
     delete_path(dosstart);
   }

@@ -312,7 +312,8 @@ TEST_F(SetupRun, AccountDialogRefusalsLeaveOnlyTheDosTools) {
 }
 
 // The administrator's record: the typed name in its 10 bytes (at most 9
-// taken), the password complemented with its NUL and the zeros after it.
+// taken), the password complemented with its NUL and the zeros after it;
+// user and win_str left by an earlier installation are replaced whole.
 TEST_F(SetupRun, AdministratorRecordBytes) {
   struct Case {
     const char* typed_name;
@@ -323,6 +324,9 @@ TEST_F(SetupRun, AdministratorRecordBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed_name);
     fresh_drive();
+    // The files of an earlier installation are replaced whole.
+    kpc_test::write_file(host("KOBATRE/USER"), std::string(120, 'u'));
+    kpc_test::write_file(host("KOBATRE/WIN_STR"), std::string(200, 'w'));
     const std::string pw = *c.password ? std::string("key tab\ntext ") + c.password + "\nkey tab\ntext " + c.password + "\n" : "";
     setup(std::string("wait 500\ntext ") + c.typed_name + "\n" + pw + "key enter\nwait 8000\nkey enter\n");
     std::string want(kAccountEntrySize, '\0');
@@ -330,6 +334,7 @@ TEST_F(SetupRun, AdministratorRecordBytes) {
     for (int i = 0; i < kNameFieldSize; ++i)
       want[10 + i] = static_cast<char>(~static_cast<unsigned char>(c.password[0] != 0 && i == 0 ? c.password[0] : 0));
     EXPECT_EQ(dos_file("C:\\KOBATRE\\USER"), want);
+    EXPECT_EQ(dos_file("C:\\KOBATRE\\WIN_STR").size(), 62u);
   }
 }
 
