@@ -1,0 +1,246 @@
+// Creating a system end to end through pc win on the installed demo drive:
+// the administrator's login, " 创建系统" from the function menu, a template,
+// a name, "增加" and the confirmation; then the commands the run gave, the
+// files of the new number with their attributes, and win_str.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/manager/manager_fixture.h"
+
+namespace manager_test {
+namespace {
+
+class CreateSystemRun : public ManagerRun {
+ protected:
+  // Up to "增加" pressed: the template chosen with `downs` steps down the
+  // list, the name typed, the public flag set; then the confirmation is shot
+  // and answered with `answer`.
+  static std::string create(int downs, const std::string& name, bool is_public, const char* answer = "enter") {
+    std::string s = admin_login() + menu_item(1);
+    for (int i = 0; i < downs; ++i) s += "key down\n";
+    s += "key tab\n";
+    if (!name.empty()) s += "text " + name + "\n";
+    s += "key tab\n";
+    if (is_public) s += "key down\n";
+    s += "key tab\nkey enter\nwait 500\nshot box1.png\nkey " + std::string(answer) + "\nwait 800\n";
+    return s;
+  }
+  // The boxes that follow, shot and closed one by one.
+  static std::string boxes(int n) {
+    std::string s;
+    for (int i = 2; i < 2 + n; ++i) s += "shot box" + std::to_string(i) + ".png\nkey enter\nwait 500\n";
+    return s;
+  }
+
+  // The contents of a folder's files, sorted (the folder copy gives them
+  // their short names).
+  std::vector<std::string> file_contents(const fs::path& folder) const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.is_regular_file()) out.push_back(read(e.path()));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::string win(const std::string& name) const { return read(windows(name.c_str())); }
+  bool exists(const fs::path& p) const { return fs::exists(p); }
+  std::string copy_line(const std::string& from, const std::string& to) const {
+    return "exec 0 C:\\WINDOWS copy " + from + " " + to + "/y >nul";
+  }
+  static std::string xcopy_line(int t, int n) {
+    return "exec 0 C:\\KOBATRE C:\\WINDOWS\\command\\xcopy win98" + std::to_string(t) + " win98" + std::to_string(n) +
+           "/i/e>nul";
+  }
+  static std::vector<std::string> copies(const kpc_test::HostRun& r) {
+    std::vector<std::string> out;
+    for (const std::string& l : commands(r))
+      if (l.find(" copy ") != std::string::npos || l.find("xcopy") != std::string::npos ||
+          l.find("deltree") != std::string::npos)
+        out.push_back(l);
+    return out;
+  }
+};
+
+// A shortcut the installer put on system 1's desktop, as the host names it.
+const std::string kShortcut = reinterpret_cast<const char*>(u8"vornale管理系统.pif");
+
+const char* const kStems[] = {"VUDUSER", "VUDSYS", "VUDWIN", "VUDINI", "VUDPRO"};
+const char* const kLive[] = {"USER.DAT", "SYSTEM.DAT", "WIN.INI", "SYSTEM.INI", "PROTOCOL.INI"};
+const char* const kLiveLower[] = {"user.dat", "system.dat", "win.ini", "system.ini", "protocol.ini"};
+const char* const kStemsLower[] = {"vuduser", "vudsys", "vudwin", "vudini", "vudpro"};
+
+// Every kind of template makes system 4 (1 is live, 2 and 3 are stored): the
+// five copies, or four without a protocol file, in order, then the folder;
+// the new files are hidden, the record and its pending digit appended.
+TEST_F(CreateSystemRun, EachKindOfTemplateMakesTheNextNumber) {
+  struct Case {
+    const char* what;
+    int downs;        // list item downs + 1: 0 the initial system
+    int t;            // the template's number
+    bool live;
+    bool protocol;    // the template has a protocol file
+    const char* pending_before;
+    const char* pending_after;
+    bool is_public;
+  } cases[] = {
+      {"the live system", 1, 1, true, true, "3", "34", true},
+      {"a stored system", 2, 2, false, true, "3", "34", false},
+      {"a stored system without protocol.ini", 3, 3, false, false, "", "4", false},
+      {"the initial system", 0, 0, false, true, "3", "34", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make_drive();
+    SystemListHeader h = *header();
+    std::snprintf(h.pending_setup, sizeof h.pending_setup, "%s", c.pending_before);
+    set_header(h);
+    const std::vector<std::string> desktop = file_contents(kobatre(("WIN98" + std::to_string(c.t)).c_str()) / "VUDDES");
+    std::vector<std::string> sources;
+    for (int i = 0; i < 5; ++i)
+      sources.push_back(c.live ? win(kLive[i]) : win(kStems[i] + std::to_string(c.t)));
+
+    const kpc_test::HostRun r = run(create(c.downs, "NEWSYS", c.is_public) + boxes(1));
+    EXPECT_TRUE(ended(r)) << joined(r.lines);
+
+    std::vector<std::string> want;
+    for (int i = 0; i < 5; ++i) {
+      if (i == 4 && !c.protocol) break;
+      want.push_back(copy_line(c.live ? kLiveLower[i] : kStemsLower[i] + std::to_string(c.t),
+                               std::string(kStemsLower[i]) + "4"));
+    }
+    want.push_back(xcopy_line(c.t, 4));
+    EXPECT_EQ(copies(r), want);
+    for (int i = 0; i < 5; ++i) {
+      const std::string stored = std::string(kStems[i]) + "4";
+      if (i == 4 && !c.protocol) {
+        EXPECT_FALSE(exists(windows(stored.c_str())));
+        continue;
+      }
+      EXPECT_EQ(win(stored), sources[i]) << stored;
+      EXPECT_EQ(attributes("C:\\WINDOWS\\" + stored), 7) << stored;
+      const std::string t_name = c.live ? std::string("C:\\WINDOWS\\") + kLive[i]
+                                        : "C:\\WINDOWS\\" + std::string(kStems[i]) + std::to_string(c.t);
+      EXPECT_EQ(attributes(t_name) & 7, c.live ? 0 : 7) << t_name;
+    }
+    for (const char* shell : {"VUDMYD", "VUDFAV", "VUDDES", "VUDSTAR", "VUDREC", "VUDAPP", "SENDTO"})
+      EXPECT_TRUE(fs::is_directory(kobatre("WIN984") / shell)) << shell;
+    EXPECT_EQ(file_contents(kobatre("WIN984") / "VUDDES"), desktop);
+    const std::vector<SystemEntry> list = systems();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_STREQ(list[3].name, "NEWSYS");
+    EXPECT_EQ(list[3].number, 4);
+    EXPECT_EQ(list[3].is_public, c.is_public ? 1 : 0);
+    EXPECT_EQ(header()->system_count, 4);
+    EXPECT_STREQ(header()->pending_setup, c.pending_after);
+    EXPECT_TRUE(shows("box1.png", "确定您选择的系统为新系统的模板?如不是(按ESC键)请退出重新选择!"));
+    EXPECT_TRUE(shows("box2.png", "操作完成"));
+    EXPECT_TRUE(shows("box2.png", "系统增加成功!!! 请按确认后退出"));
+  }
+}
+
+// The number goes by the stored vudsys files: with system 2 live and
+// vudsys1 and vudsys3 there, the new one is 4, even though 3 is no record.
+TEST_F(CreateSystemRun, NumberGoesByTheStoredFilesAlone) {
+  SystemListHeader h = *header();
+  h.current_system = 2;
+  h.system_count = 2;
+  set_header(h);
+  write(windows("VUDSYS1"), "stored");
+  write(kobatre("WIN_STR"), list_bytes().substr(0, system_entry_offset(3)));
+  const kpc_test::HostRun r = run(create(0, "X", false) + boxes(1));
+  EXPECT_TRUE(ended(r));
+  EXPECT_TRUE(exists(windows("VUDSYS4")));
+  ASSERT_EQ(systems().size(), 3u);
+  EXPECT_EQ(systems()[2].number, 4);
+}
+
+// An empty name and a declined confirmation leave the dialog open and
+// change nothing; "退出" and the menu's last item end the program.
+TEST_F(CreateSystemRun, EmptyNameAndDeclinedConfirmationChangeNothing) {
+  struct Case {
+    const char* what;
+    std::string name;
+    const char* answer;
+    const char* title;
+    const char* text;
+  } cases[] = {
+      {"empty name", "", "enter", "警 告", "系统名不能为空"},
+      {"declined", "NEWSYS", "esc", "", "确定您选择的系统为新系统的模板?如不是(按ESC键)请退出重新选择!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make_drive();
+    const std::string before = list_bytes();
+    // From "增加", Tab reaches "退出".
+    const kpc_test::HostRun r = run(create(1, c.name, false, c.answer) + "key tab\nkey enter\nwait 500\n" + quit());
+    EXPECT_TRUE(ended(r)) << joined(r.lines);
+    EXPECT_TRUE(copies(r).empty());
+    EXPECT_EQ(list_bytes(), before);
+    EXPECT_FALSE(exists(windows("VUDSYS4")));
+    if (*c.title) {
+      EXPECT_TRUE(shows("box1.png", c.title));
+    }
+    EXPECT_TRUE(shows("box1.png", c.text));
+  }
+}
+
+TEST_F(CreateSystemRun, NoFreeNumberEndsWithNothingChanged) {
+  for (int d = 4; d <= 9; ++d) write(windows(("VUDSYS" + std::to_string(d)).c_str()), "taken");
+  const std::string before = list_bytes();
+  const kpc_test::HostRun r = run(create(1, "NEWSYS", false) + boxes(1));
+  EXPECT_TRUE(ended(r));
+  EXPECT_TRUE(copies(r).empty());
+  EXPECT_EQ(list_bytes(), before);
+  EXPECT_TRUE(shows("box2.png", "操作失败"));
+  EXPECT_TRUE(shows("box2.png", "软件已经部份损坏,不能加系统"));
+}
+
+// A copy that fails: vudsys4 goes so that 4 is free again, the copies made
+// before it stay, the template's files are left with attributes 0, and
+// win_str is unchanged. A failed folder copy leaves every stored file of 4
+// hidden, so 4 counts as used, and no record.
+TEST_F(CreateSystemRun, FailedCopiesLeaveWhatTheyMade) {
+  struct Case {
+    const char* what;
+    int downs;
+    const char* fail;
+    std::vector<const char*> left;  // stored files of 4 afterwards
+    int left_attr;
+    std::vector<std::pair<const char*, const char*>> boxes;
+  } cases[] = {
+      {"copy 1 of the live system", 1, "USER.DAT", {}, 0,
+       {{"增加 失败", "因磁盘有错误或碎片过多"}, {"修复 提示", "执行磁盘扫描修复错误并整理碎片"}}},
+      {"copy 1 of a stored system", 2, "VUDUSER2", {}, 0, {{"操作失败", "文件拷贝失败,请重新操作"}}},
+      {"copy 3 of the live system", 1, "WIN.INI", {"VUDUSER4"}, 0, {{"操作失败", "文件拷贝失败,请重新操作"}}},
+      {"the folder copy", 1, kShortcut.c_str(), {"VUDUSER4", "VUDSYS4", "VUDWIN4", "VUDINI4", "VUDPRO4"}, 7,
+       {{"操作失败", "文件拷贝失败"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make_drive();
+    const std::string before = list_bytes();
+    const kpc_test::HostRun r =
+        run(create(c.downs, "NEWSYS", false) + boxes(static_cast<int>(c.boxes.size())), {"--fail-copy", c.fail});
+    EXPECT_TRUE(ended(r)) << joined(r.lines);
+    EXPECT_EQ(list_bytes(), before);
+    for (const char* stem : kStems) {
+      const std::string name = std::string(stem) + "4";
+      bool kept = false;
+      for (const char* l : c.left) kept = kept || name == l;
+      EXPECT_EQ(exists(windows(name.c_str())), kept) << name;
+      if (kept) {
+        EXPECT_EQ(attributes("C:\\WINDOWS\\" + name) & 7, c.left_attr) << name;
+      }
+    }
+    const bool live = c.downs == 1;
+    EXPECT_EQ(attributes(live ? "C:\\WINDOWS\\USER.DAT" : "C:\\WINDOWS\\VUDUSER2") & 7, 0);
+    for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+      const std::string shot = "box" + std::to_string(i + 2) + ".png";
+      EXPECT_TRUE(shows(shot, c.boxes[i].first)) << shot;
+      EXPECT_TRUE(shows(shot, c.boxes[i].second)) << shot;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace manager_test
