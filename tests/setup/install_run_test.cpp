@@ -5,8 +5,10 @@
 // that cannot be taken.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "common/records.h"
+#include "setup/product_copy.h"
 #include "tests/setup/setup_fixture.h"
 
 namespace setup_test {
@@ -339,21 +341,30 @@ TEST_F(SetupRun, AdministratorRecordBytes) {
 }
 
 // Backups that cannot be taken end the installation after the last attempt
-// with a message; the install folder goes again, so that the next start
-// installs afresh, and the start files are untouched.
+// with a message. The install folder goes again, so that the next start
+// installs afresh; nothing is left but the copies into the Windows folder
+// (the initial system, the backups that could be taken).
 TEST_F(SetupRun, BackupsThatFailEndTheInstallation) {
-  const std::string autoexec = kpc_test::read_file(host("AUTOEXEC.BAT"));
-  const std::string msdos = kpc_test::read_file(host("MSDOS.SYS"));
-  const kpc_test::HostRun r =
-      setup(install_script(), {"--fail-copy", "USER.DAT"});
-  EXPECT_EQ(count_lines(r, "exec 1 C:\\WINDOWS copy user.dat vuduser>nul"), 3) << joined(r.lines);
-  EXPECT_TRUE(shows("done.png", "系统文件无法备份,安装没有完成!!!"));
-  EXPECT_TRUE(has_line(r, "exec 0 C:\\WINDOWS C:\\WINDOWS\\command\\deltree /y c:\\kobatre >nul")) << joined(r.lines);
-  EXPECT_EQ(attributes("C:\\KOBATRE"), -1);
-  EXPECT_EQ(kpc_test::read_file(host("AUTOEXEC.BAT")), autoexec);
-  EXPECT_EQ(kpc_test::read_file(host("MSDOS.SYS")), msdos);
-  EXPECT_EQ(attributes("C:\\CONFIG.SYS") & pc::FA_DIREC, 0);
-  EXPECT_FALSE(has_line(r, "exec 0 C:\\WINDOWS C:\\WINDOWS\\command\\xcopy startm~1 c:\\kobatre\\win981\\vudstar/i/e>nul"));
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {{"user.dat cannot be copied", {"--fail-copy", "USER.DAT"}}, {"a full disk", {"--disk-full"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_drive();
+    fs::remove_all(shots());
+    const Tree before = tree();
+    const kpc_test::HostRun r = setup(install_script(), c.options);
+    EXPECT_EQ(count_lines(r, "exec 1 C:\\WINDOWS copy user.dat vuduser>nul"), kBackupAttempts) << joined(r.lines);
+    EXPECT_TRUE(shows("done.png", "系统文件无法备份,安装没有完成!!!"));
+    EXPECT_TRUE(has_line(r, "exec 0 C:\\WINDOWS C:\\WINDOWS\\command\\deltree /y c:\\kobatre >nul"))
+        << joined(r.lines);
+    Tree after = tree();
+    for (auto it = after.begin(); it != after.end();)
+      it = it->first.rfind("WINDOWS/VUD", 0) == 0 && !before.count(it->first) ? after.erase(it) : std::next(it);
+    EXPECT_EQ(tree_diff(before, after), "");
+  }
 }
 
 }  // namespace
