@@ -18,7 +18,7 @@ MenuDef function_menu_def{" 功能菜单",
                            {" 背景设置", show_background_dialog, ""},
                            {" 引导开关", toggle_boot_login, ""},
                            {" 声音开关", toggle_boot_sound, ""},
-                           {"  退  出 ", [] { quit_to_dos(); }, ""}}};
+                           {"  退  出 ", quit_to_dos, ""}}};
 
 PopupMenu function_menu;
 

@@ -36,8 +36,9 @@ constexpr Tool kTools[] = {{"", "\\regedit.exe"}, {"\\command", "\\deltree.exe"}
 void take_text(const TextField& field, char (&out)[kNameFieldSize]) {
   char text[TextField::kTextSize] = {};
   field.get_text(text);
-  std::strncpy(out, text, kNameFieldSize - 1);
-  out[kNameFieldSize - 1] = '\0';
+  const std::size_t n = strnlen(text, kNameFieldSize - 1);
+  std::memcpy(out, text, n);
+  out[n] = '\0';
 }
 
 constexpr const char* kListBroken = "系统列表文件 win_str 已损坏或不存在";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/manager/manager_fixture.h"
 
@@ -61,13 +62,26 @@ TEST_F(Background, ExistingPathIsStoredAsTyped) {
 }
 
 // A path that names no file, or none at all, is refused and nothing is
-// written; so is a folder.
+// written; so is a folder, a drive that is not there and a floppy drive
+// that is not ready (asked before DOS could raise its critical error).
 TEST_F(Background, MissingOrEmptyPathIsRefused) {
-  for (const char* path : {"C:\\KOBATRE\\NONE.BMP", "", "C:\\KOBATRE\\WIN981", "X:\\VUD.BMP"}) {
+  struct Case {
+    const char* path;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"C:\\KOBATRE\\NONE.BMP", {}},
+      {"", {}},
+      {"C:\\KOBATRE\\WIN981", {}},
+      {"X:\\VUD.BMP", {}},
+      {"A:\\VUD.BMP", {"--drive", "A=not-ready"}},
+  };
+  for (const Case& c : cases) {
+    const char* path = c.path;
     SCOPED_TRACE(path);
     make_drive();
     const std::string before = list_bytes();
-    const kpc_test::HostRun r = run(background(path, "key enter\n"));
+    const kpc_test::HostRun r = run(background(path, "key enter\n"), c.options);
+    for (const std::string& l : r.lines) EXPECT_EQ(l.rfind("critical", 0), std::string::npos) << l;
     EXPECT_TRUE(shows("box.png", "操作失败"));
     EXPECT_TRUE(shows("box.png", "路径不正确"));
     EXPECT_TRUE(shows("menu.png", " 功能菜单"));

@@ -202,8 +202,8 @@ class ManagerRun : public ::testing::Test {
   // An account with a plain password, turned into the stored form.
   static AccountEntry account(const char* name, const char* password) {
     AccountEntry a;
-    std::strncpy(a.name, name, kNameFieldSize - 1);
-    std::strncpy(a.password, password, kNameFieldSize - 1);
+    std::memcpy(a.name, name, strnlen(name, kNameFieldSize - 1));
+    std::memcpy(a.password, password, strnlen(password, kNameFieldSize - 1));
     for (char& c : a.password) c = static_cast<char>(~c);
     return a;
   }
