@@ -23,7 +23,7 @@ constexpr std::int16_t kTroughWidth = 360;
 constexpr std::int16_t kStepPixels = 6;
 constexpr int kStepMs = 100;
 
-std::int16_t remaining = kTroughWidth;
+std::int16_t remaining = kTroughWidth;  // of the trough, still to be covered by the bar
 
 constexpr int kShortcutCount = sizeof kShortcutFiles / sizeof kShortcutFiles[0];
 char shortcut_short_names[kShortcutCount][13];
@@ -152,8 +152,6 @@ const char* installed_shortcut_name(int i) {
   if (file_exists(kShortcutFiles[i]) || !shortcut_short_names[i][0]) return kShortcutFiles[i];
   return shortcut_short_names[i];
 }
-
-std::int16_t progress_remaining() { return remaining; }
 
 void draw_progress_frame() {
   const std::int16_t x = cx(), y = cy();

@@ -4,8 +4,6 @@
 // and the running system's shell folders as the folder WIN981 of system 1,
 // with a progress bar of 60 steps that pace the display.
 #pragma once
-#include <cstdint>
-
 #include "common/routines.h"
 
 // How often the backups of the live system files are tried before the
@@ -37,5 +35,3 @@ const char* installed_shortcut_name(int i);
 // empty; then steps of 6 pixels each, 100 ms apart.
 void draw_progress_frame();
 void progress_steps(int count);
-// Pixels of the trough the bar has still to cover (360 down to 0).
-std::int16_t progress_remaining();
