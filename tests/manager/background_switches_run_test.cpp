@@ -199,4 +199,32 @@ TEST_F(ManagerRun, SwitchDeclinedChangesNothing) {
   }
 }
 
+// On a full disk a change that cannot be written says so and leaves the
+// drive as it was, instead of passing for done.
+TEST_F(ManagerRun, FullDiskRefusesTheChangeWithABox) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* text;
+  } cases[] = {
+      {"background", menu_item(kBackgroundItem) + "text C:\\WINDOWS\\WIN.INI\nkey enter\nwait 500\n",
+       "无法写入系统列表文件 win_str"},
+      {"boot login", menu_item(kSwitches[0].item) + "key enter\nwait 500\n", "无法建立开关文件"},
+      {"boot sound", menu_item(kSwitches[1].item) + "key enter\nwait 500\n", "无法建立开关文件"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make_drive();
+    const std::string before = list_bytes();
+    const kpc_test::HostRun r =
+        run(admin_login() + c.keys + "shot box.png\nkey enter\nwait 500\n" + quit(), {"--disk-full"});
+    EXPECT_TRUE(shows("box.png", "操作失败"));
+    EXPECT_TRUE(shows("box.png", c.text));
+    EXPECT_TRUE(ended(r)) << joined(r.lines);
+    EXPECT_EQ(list_bytes(), before);
+    EXPECT_FALSE(fs::exists(kobatre("OFF")));
+    EXPECT_FALSE(fs::exists(kobatre("SOUND")));
+  }
+}
+
 }  // namespace
