@@ -195,6 +195,31 @@ TEST_F(CreateSystemRun, NoFreeNumberEndsWithNothingChanged) {
   EXPECT_TRUE(shows("box2.png", "软件已经部份损坏,不能加系统"));
 }
 
+// A list of nine systems takes no tenth, even when a number looks free (a
+// stored file deleted by hand): the program ends before it copies anything.
+TEST_F(CreateSystemRun, NineSystemsTakeNoTenth) {
+  std::string bytes = list_bytes();
+  for (int n = 4; n <= 9; ++n) {
+    SystemEntry e;
+    std::snprintf(e.name, sizeof e.name, "S%d", n);
+    e.number = static_cast<std::int16_t>(n);
+    std::uint8_t raw[kSystemEntrySize];
+    pack_system_entry(e, raw);
+    bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
+  }
+  write(kobatre("WIN_STR"), bytes);
+  SystemListHeader h = *header();
+  h.system_count = 9;
+  set_header(h);
+  const std::string before = list_bytes();
+  const kpc_test::HostRun r = run(create(1, "NEWSYS", false) + boxes(1));
+  EXPECT_TRUE(ended(r));
+  EXPECT_TRUE(copies(r).empty());
+  EXPECT_EQ(list_bytes(), before);
+  EXPECT_FALSE(exists(windows("VUDSYS4")));
+  EXPECT_TRUE(shows("box2.png", "最多只能有9个系统,不能再加系统"));
+}
+
 // A copy that fails: vudsys4 goes so that 4 is free again, the copies made
 // before it stay, the template's files are left with attributes 0, and
 // win_str is unchanged. A failed folder copy leaves every stored file of 4
