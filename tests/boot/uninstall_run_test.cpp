@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -168,6 +169,12 @@ TEST_F(UninstallRun, CompleteRunLeavesThePreInstallDrive) {
       return std::distance(fs::directory_iterator(w / "Desktop"), fs::directory_iterator());
     };
     ASSERT_EQ(desktop_files(), 2);
+    // A shared library in the Windows system folder, which the uninstall
+    // removes with the product.
+    {
+      std::ofstream dll(w / "SYSTEM" / "SHAREDLL.DLL", std::ios::binary);
+      dll << "KPC-MODULE sharedll\r\n";
+    }
     ASSERT_TRUE(fs::exists(w / "SYSTEM" / "SHAREDLL.DLL"));
 
     const kpc_test::HostRun r = uninstall("key enter\nwait 500\nkey enter\nwait 1000\n");
