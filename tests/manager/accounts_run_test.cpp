@@ -1,0 +1,109 @@
+// " 创建用户" and " 用户设置" end to end through pc win on the installed drive,
+// each reached after the administrator's login; then the drive as the run
+// left it, and a boot in which the new account logs in.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/manager/accounts_fixture.h"
+#include "tests/manager/manager_fixture.h"
+
+namespace {
+
+using namespace manager_test;
+using accounts_test::record_bytes;
+
+constexpr int kCreateUserItem = 2;
+constexpr int kUserSettingsItem = 4;
+
+class AccountsRun : public ManagerRun {
+ protected:
+  // The row at which a screenshot shows a text as shows() finds it; -1 when
+  // it shows it nowhere.
+  int row_of(const std::string& shot, const char* gb_text) const {
+    std::vector<std::uint32_t> rgb;
+    int w = 0, h = 0;
+    if (!pc::read_png((shots() / shot).string(), rgb, w, h)) return -1;
+    const std::vector<std::vector<bool>> mask = text_mask(gb_text);
+    const int mw = static_cast<int>(mask[0].size());
+    const int mh = static_cast<int>(mask.size());
+    int fx = -1, fy = -1;
+    for (int y = 0; y < mh && fx < 0; ++y)
+      for (int x = 0; x < mw; ++x)
+        if (mask[y][x]) {
+          fx = x;
+          fy = y;
+          break;
+        }
+    for (int oy = 0; oy + mh <= h; ++oy)
+      for (int ox = 0; ox + mw <= w; ++ox) {
+        const std::uint32_t ink = rgb[static_cast<std::size_t>(oy + fy) * w + ox + fx];
+        bool match = true;
+        for (int y = 0; y < mh && match; ++y)
+          for (int x = 0; x < mw && match; ++x)
+            match = (rgb[static_cast<std::size_t>(oy + y) * w + ox + x] == ink) == mask[y][x];
+        if (match) return oy;
+      }
+    return -1;
+  }
+
+  // A boot of the drive: the pending system's path question answered, the
+  // user menu's login with the pair, then the system `downs` steps below the
+  // first started. The configuration that went live, or "<none>".
+  std::string boot_as(const std::string& name, const std::string& password, int downs) {
+    std::string s =
+        "wait 1000\nkey enter\nwait 1000\nkey esc\nwait 500\nkey enter\nwait 500\n"
+        "text " + name + "\nkey tab\ntext " + password + "\nkey enter\nwait 800\n";
+    for (int i = 0; i < downs; ++i) s += "key down\n";
+    s += "key enter\nwait 500\n";
+    const fs::path f = dir_.path() / "boot.txt";
+    kpc_test::write_file(f, s);
+    const kpc_test::HostRun r = kpc_test::run_pc({"boot", "--script", f.string(), "--drive", "C=" + c_.string()});
+    for (const std::string& l : r.lines)
+      if (l.rfind("windows user.dat=", 0) == 0) return l.substr(17, l.find(';') - 17);
+    return "<none>";
+  }
+};
+
+// The three systems are offered in file order; the new account is appended
+// and may then start the system marked for it, and no other, at the boot.
+TEST_F(AccountsRun, CreatedAccountLogsInAtTheBoot) {
+  const std::string before = account_bytes();
+  const kpc_test::HostRun r =
+      run(admin_login() + menu_item(kCreateUserItem) + "shot dialog.png\n" +
+          "text zhao\nkey tab\ntext 7531\nkey tab\ntext 7531\nkey tab\nkey down\nkey space\nkey enter\nwait 500\n"
+          "shot box.png\nkey enter\nwait 500\n" + quit());
+  EXPECT_TRUE(ended(r)) << joined(r.lines);
+  EXPECT_TRUE(shows("dialog.png", "创 建 用 户"));
+  const int a = row_of("dialog.png", "WINDOWS98"), b = row_of("dialog.png", "办公"),
+            c = row_of("dialog.png", "GAMES");
+  EXPECT_GE(a, 0);
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
+  EXPECT_TRUE(shows("box.png", "用户创建成功"));
+  EXPECT_EQ(account_bytes(), before + record_bytes("zhao", "7531", {2}));
+  for (const std::string& l : r.lines) EXPECT_EQ(l.find("7531"), std::string::npos) << l;
+
+  EXPECT_EQ(boot_as("zhao", "7531", 1), "system2");
+}
+
+// 删除 on a full disk: user2 cannot be made, a box says so, and user keeps
+// every record; without the fault li is gone and cannot log in at the boot.
+TEST_F(AccountsRun, DeleteOnAFullDiskLosesNothing) {
+  const std::string before = account_bytes();
+  const std::string del = admin_login() + menu_item(kUserSettingsItem) +
+                          "key down\nkey down\nkey tab\nkey tab\nkey tab\nkey tab\nkey tab\nkey tab\nkey enter\n"
+                          "wait 500\nshot box.png\n";
+  kpc_test::HostRun r = run(del + "key enter\nwait 300\nkey esc\nwait 500\n" + quit(), {"--disk-full"});
+  EXPECT_TRUE(ended(r)) << joined(r.lines);
+  EXPECT_TRUE(shows("box.png", "磁盘写入失败,帐号未删除"));
+  EXPECT_EQ(account_bytes(), before);
+  EXPECT_FALSE(fs::exists(kobatre("USER2")));
+
+  r = run(del + quit());
+  EXPECT_TRUE(ended(r)) << joined(r.lines);
+  EXPECT_EQ(account_bytes(), before.substr(0, 100));
+  EXPECT_EQ(boot_as("li", "6666", 2), "<none>");
+}
+
+}  // namespace
