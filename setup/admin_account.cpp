@@ -129,9 +129,8 @@ void ask_admin_account() {
   if (!equal) refuse("输入失败", "密码和确认密码输入不相等!!!");
   if (name[0] == '\0') refuse("警 告", "帐号不能为空");
 
-  // Taken down before the progress bar is drawn, so that the screen it saved
-  // does not come back over the bar; the fields stay readable.
-  dialog.close();
+  // The dialog's run has closed it and put back the screen under it; the
+  // fields stay readable.
   mouse_hide();
   mouse_shutdown();
   write_account_and_system_list();

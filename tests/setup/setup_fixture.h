@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/charset.h"
@@ -161,13 +163,14 @@ class SetupRun : public ::testing::Test {
     return s;
   }
 
-  // True when the screenshot shows the GB2312 text in one colour with the
-  // real font (16x16 characters and 8x16 ASCII, no gaps) at any place: every
-  // pixel of the text's shapes has the colour and no other pixel of its box.
-  bool shows(const std::string& shot_name, const char* gb_text) const {
+  // Where the screenshot shows the GB2312 text in one colour with the real
+  // font (16x16 characters and 8x16 ASCII, no gaps): the top-left corner of
+  // the first box in which every pixel of the text's shapes has the colour
+  // and no other pixel has it; nothing when it is shown nowhere.
+  std::optional<std::pair<int, int>> find_text(const std::string& shot_name, const char* gb_text) const {
     const Shot s = shot(shot_name);
     const std::vector<std::vector<bool>> mask = text_mask(gb_text);
-    if (s.w == 0 || mask.empty() || mask[0].empty()) return false;
+    if (s.w == 0 || mask.empty() || mask[0].empty()) return std::nullopt;
     const int mw = static_cast<int>(mask[0].size());
     const int mh = static_cast<int>(mask.size());
     int first_x = -1, first_y = -1;
@@ -178,16 +181,19 @@ class SetupRun : public ::testing::Test {
           first_y = y;
           break;
         }
-    if (first_x < 0) return false;
+    if (first_x < 0) return std::nullopt;
     for (int oy = 0; oy + mh <= s.h; ++oy)
       for (int ox = 0; ox + mw <= s.w; ++ox) {
         const std::uint32_t ink = s.at(ox + first_x, oy + first_y);
         bool match = true;
         for (int y = 0; y < mh && match; ++y)
           for (int x = 0; x < mw && match; ++x) match = (s.at(ox + x, oy + y) == ink) == mask[y][x];
-        if (match) return true;
+        if (match) return std::make_pair(ox, oy);
       }
-    return false;
+    return std::nullopt;
+  }
+  bool shows(const std::string& shot_name, const char* gb_text) const {
+    return find_text(shot_name, gb_text).has_value();
   }
 
   // The pixels font_text sets for a text, a row of 16 lines.
