@@ -91,6 +91,8 @@ class FileSystem {
 
   // --- Names and folders. ---
   int make_dir(const std::string& path);
+  // A folder under its long name, named as create_long names a file.
+  int make_dir_long(const std::string& path);
   int remove_dir(const std::string& path);
   int remove_file(const std::string& path);  // read-only refuses
   int rename(const std::string& from, const std::string& to);  // read-only refuses
@@ -105,6 +107,14 @@ class FileSystem {
   // Creates or truncates; an existing read-only file or a folder refuses, a
   // hidden or system one is truncated. The new attributes are attr | archive.
   int create(const std::string& path, std::uint8_t attr, int& handle);
+  // Windows' long-name create (as in a DOS window): the last piece is stored
+  // as given, case kept, trailing blanks and dots dropped; a piece that is no
+  // 8.3 name gets its alias at once, the next free one of its folder, so
+  // aliases follow the order of creation. Only an entry of that very long or
+  // short name is truncated (none found by cutting the piece to 8.3). A name
+  // Windows refuses (empty, over 255 bytes, a control byte or one of
+  // \/:*?"<>|) is 3.
+  int create_long(const std::string& path, std::uint8_t attr, int& handle);
   int read(int handle, void* buf, std::uint32_t len, std::uint32_t& got);
   int write(int handle, const void* buf, std::uint32_t len, std::uint32_t& put);
   int seek(int handle, std::int64_t offset, int whence, std::uint32_t& pos);

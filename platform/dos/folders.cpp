@@ -75,16 +75,31 @@ int FileSystem::set_attr(const std::string& path, std::uint8_t attr) {
 }
 
 int FileSystem::make_dir(const std::string& path) {
+  return impl_->make_dir(current_drive_, faults_, path, false);
+}
+
+int FileSystem::make_dir_long(const std::string& path) {
+  return impl_->make_dir(current_drive_, faults_, path, true);
+}
+
+int FileSystem::Impl::make_dir(char current_drive, Faults* faults, const std::string& path, bool long_name) {
   Target t;
-  if (int err = impl_->resolve(current_drive_, path, t)) return err;
-  if (t.piece.empty() || t.node) return kAccessDenied;
-  if (faults_ && faults_->disk_full) return kAccessDenied;
+  if (int err = resolve(current_drive, path, t)) return err;
+  if (t.piece.empty()) return kAccessDenied;
   std::string name;
-  if (int err = Impl::new_host_name(t.piece, name)) return err;
+  if (long_name) {
+    if (int err = new_long_name(t, name)) return err;
+  }
+  if (t.node) return kAccessDenied;
+  if (faults && faults->disk_full) return kAccessDenied;
+  if (!long_name) {
+    if (int err = new_host_name(t.piece, name)) return err;
+  }
   std::vector<std::string> names = t.dir;
   names.push_back(name);
-  if (::mkdir(impl_->host_of(t.drive, names).c_str(), 0777) != 0) return kAccessDenied;
-  impl_->drive(t.drive).table.erase_tree(Impl::key_of(names));
+  if (::mkdir(host_of(t.drive, names).c_str(), 0777) != 0) return kAccessDenied;
+  drive(t.drive).table.erase_tree(key_of(names));
+  if (long_name) alias_new_names(t.drive, t.dir);
   return kOk;
 }
 

@@ -99,6 +99,18 @@ struct FileSystem::Impl {
   // The host name DOS creates for a new piece; kPathNotFound for a name DOS
   // refuses.
   static int new_host_name(const std::string& piece, std::string& host_name);
+  // The same for Windows' long-name way: the host name of the piece as
+  // Windows stores it, and t.node kept only when it has that very long or
+  // short name (kAccessDenied for a name the host holds but DOS cannot see).
+  int new_long_name(Target& t, std::string& host_name);
+  // After a long name was made in folder dir: its alias given at once.
+  void alias_new_names(char letter, const std::vector<std::string>& dir);
+
+  // create and create_long.
+  int create(char current_drive, Faults* faults, const std::string& path, std::uint8_t attr,
+             bool long_name, int& handle);
+  // make_dir and make_dir_long.
+  int make_dir(char current_drive, Faults* faults, const std::string& path, bool long_name);
 
   int alloc_handle() const;
   // The open file of a handle from 5 on; null when the handle is not open.

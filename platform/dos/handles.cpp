@@ -95,34 +95,48 @@ int FileSystem::open(const std::string& path, Access access, int& handle) {
 }
 
 int FileSystem::create(const std::string& path, std::uint8_t attr, int& handle) {
+  return impl_->create(current_drive_, faults_, path, attr, false, handle);
+}
+
+int FileSystem::create_long(const std::string& path, std::uint8_t attr, int& handle) {
+  return impl_->create(current_drive_, faults_, path, attr, true, handle);
+}
+
+int FileSystem::Impl::create(char current_drive, Faults* faults, const std::string& path,
+                             std::uint8_t attr, bool long_name, int& handle) {
   handle = -1;
   Target t;
-  if (int err = impl_->resolve(current_drive_, path, t)) return err;
-  if (OpenFile::Kind k = Impl::device_kind(t.piece); k != OpenFile::Kind::Free)
-    return impl_->open_device(k, handle);
-  if (faults_ && faults_->disk_full) return kAccessDenied;
+  if (int err = resolve(current_drive, path, t)) return err;
+  if (OpenFile::Kind k = device_kind(t.piece); k != OpenFile::Kind::Free) return open_device(k, handle);
+  if (faults && faults->disk_full) return kAccessDenied;
   if (t.piece.empty()) return kAccessDenied;
+  std::string name;
+  if (long_name) {
+    if (int err = new_long_name(t, name)) return err;
+  }
   std::vector<std::string> names = t.dir;
   if (t.node) {
     if (t.node->dir) return kAccessDenied;
     names.push_back(t.node->host);
-    if (impl_->attr_of(t.drive, names, false) & kReadOnly) return kAccessDenied;
+    if (attr_of(t.drive, names, false) & kReadOnly) return kAccessDenied;
   } else {
-    std::string name;
-    if (int err = Impl::new_host_name(t.piece, name)) return err;
+    if (!long_name) {
+      if (int err = new_host_name(t.piece, name)) return err;
+    }
     names.push_back(name);
   }
-  int h = impl_->alloc_handle();
+  int h = alloc_handle();
   if (h < 0) return kTooManyOpen;
-  int fd = ::open(impl_->host_of(t.drive, names).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(host_of(t.drive, names).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return kAccessDenied;
-  SideTable& table = impl_->drive(t.drive).table;
-  std::string key = Impl::key_of(names);
+  SideTable& table = drive(t.drive).table;
+  std::string key = key_of(names);
   if (!t.node) table.erase_tree(key);  // what a file of this name left behind
   // Only read-only, hidden and system come from the caller; DOS adds archive.
   std::uint8_t a = static_cast<std::uint8_t>((attr & (kReadOnly | kHidden | kSystem)) | kArchive);
   table.set_attr(key, a == kArchive ? std::nullopt : std::optional<std::uint8_t>(a));
-  OpenFile& f = impl_->files[static_cast<std::size_t>(h)];
+  if (long_name && !t.node) alias_new_names(t.drive, t.dir);
+  OpenFile& f = files[static_cast<std::size_t>(h)];
   f = OpenFile();
   f.kind = OpenFile::Kind::File;
   f.fd = fd;

@@ -224,6 +224,35 @@ int FileSystem::Impl::new_host_name(const std::string& piece, std::string& host_
   return kOk;
 }
 
+int FileSystem::Impl::new_long_name(Target& t, std::string& host_name) {
+  std::optional<std::string> name = long_name_as_stored(t.piece);
+  if (!name) return kPathNotFound;
+  std::optional<std::string> utf8 = gb2312_to_utf8_strict(*name);
+  if (!utf8) return kPathNotFound;
+  std::vector<Node> nodes;
+  if (int err = list(t.drive, t.dir, nodes)) return err;
+  std::string upper = dos_upper(*name);
+  t.node.reset();
+  for (const Node& n : nodes)
+    if (n.short_name == upper || dos_upper(n.long_name) == upper) {
+      t.node = n;
+      break;
+    }
+  if (!t.node) {
+    // The host's own files (the side table among them) are not DOS's to take.
+    struct stat st;
+    if (utf8->compare(0, 4, ".kpc") == 0 || ::lstat((host_of(t.drive, t.dir) + "/" + *utf8).c_str(), &st) == 0)
+      return kAccessDenied;
+  }
+  host_name = *utf8;
+  return kOk;
+}
+
+void FileSystem::Impl::alias_new_names(char letter, const std::vector<std::string>& dir) {
+  std::vector<Node> nodes;
+  list(letter, dir, nodes);
+}
+
 // --- Drives ---
 
 bool FileSystem::map_drive(char letter, const std::string& host_root) {

@@ -101,6 +101,22 @@ std::optional<std::string> truncate_to_short_name(const std::string& name) {
   return out;
 }
 
+std::optional<std::string> long_name_as_stored(const std::string& name) {
+  std::size_t end = name.size();
+  while (end > 0 && (name[end - 1] == ' ' || name[end - 1] == '.')) --end;
+  std::string out = name.substr(0, end);
+  if (out.empty() || out.size() > 255) return std::nullopt;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(out[i]);
+    if (is_lead_byte(c) && i + 1 < out.size()) {
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c) != nullptr) return std::nullopt;
+  }
+  return out;
+}
+
 std::string make_alias(const std::string& long_name, int n) {
   // Blanks go, leading dots go, the extension is what follows the last dot.
   std::string s;

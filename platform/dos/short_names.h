@@ -29,6 +29,11 @@ bool is_valid_short_name(const std::string& name);
 // name part, more than one dot, an invalid byte, "." or "..".
 std::optional<std::string> truncate_to_short_name(const std::string& name);
 
+// The name Windows stores for a long name it is asked to create: trailing
+// blanks and dots dropped. nullopt for a name it refuses: empty (or "." and
+// ".."), longer than 255 bytes, a control byte or one of \/:*?"<>|.
+std::optional<std::string> long_name_as_stored(const std::string& name);
+
 // The alias of a long name with the number n: "STARTM~1", "VORNAL~2.PIF".
 std::string make_alias(const std::string& long_name, int n);
 

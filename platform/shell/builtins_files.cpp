@@ -1,6 +1,11 @@
 // File built-ins: copy, del, ren and attrib. copy, del and ren see only
 // normal files, as find-first with no attribute bits shows them; attrib also
 // sees hidden and system files.
+//
+// In a DOS window of Windows copy keeps long names: a copy into a folder, or
+// onto a wildcard template that leaves the (short) name as it is, gets the
+// source's long name, and a typed target that is no 8.3 name is made as a
+// long name. Real-mode DOS knows 8.3 names only.
 #include <cstdio>
 
 #include "platform/dos.h"
@@ -18,7 +23,16 @@ struct Found {
   std::string full;  // full DOS path
   std::string name;  // short name
   std::uint8_t attr = 0;
+  std::string long_name;
 };
+
+// The long name of an existing entry by its full path in short names.
+std::string long_name_of(const std::string& full) {
+  std::vector<dos::DirEntry> found;
+  if (machine().fs.find(full, FA_HIDDEN | FA_SYSTEM | FA_DIREC, found) == dos::kOk && found.size() == 1)
+    return found[0].long_name;
+  return name_part(full);
+}
 
 // The files a name stands for: a wildcard pattern, a folder (all its files),
 // or one file. Hidden and system files only when the mask has their bits;
@@ -33,15 +47,17 @@ std::vector<Found> find_files(const std::string& name, std::uint8_t mask, bool d
     if (fs.get_attr(name, attr) != dos::kOk) return out;
     if (attr & FA_DIREC) {
       if (!folder_means_contents) {
-        if (dirs && !(attr & ~mask & (FA_HIDDEN | FA_SYSTEM)))
-          out.push_back({fs.full_path(name), name_part(fs.full_path(name)), attr});
+        if (dirs && !(attr & ~mask & (FA_HIDDEN | FA_SYSTEM))) {
+          std::string full = fs.full_path(name);
+          out.push_back({full, name_part(full), attr, long_name_of(full)});
+        }
         return out;
       }
       pattern = join(name, "*.*");
     } else {
       if (attr & ~mask & (FA_HIDDEN | FA_SYSTEM)) return out;
       std::string full = fs.full_path(name);
-      out.push_back({full, name_part(full), attr});
+      out.push_back({full, name_part(full), attr, long_name_of(full)});
       return out;
     }
   }
@@ -51,7 +67,7 @@ std::vector<Found> find_files(const std::string& name, std::uint8_t mask, bool d
   if (fs.find(pattern, mask, entries) != dos::kOk) return out;
   for (const auto& e : entries) {
     if (e.attr & FA_DIREC) continue;
-    out.push_back({join(folder, e.name), e.name, e.attr});
+    out.push_back({join(folder, e.name), e.name, e.attr, e.long_name});
   }
   return out;
 }
@@ -84,6 +100,7 @@ int builtin_copy(const std::vector<std::string>& words) {
   const std::string& src = paths[0];
   std::string dst = paths.size() > 1 ? paths[1] : "";
   bool multi = has_wildcards(src) || fs.is_dir(src);
+  const bool long_names = windows_running();
   std::vector<Found> sources = find_files(src, 0, false, true);
   if (sources.empty()) {
     say("File not found - " + src);
@@ -94,6 +111,7 @@ int builtin_copy(const std::vector<std::string>& words) {
   // Where the copies go: into a folder, onto names made from a wildcard
   // template, or onto one file (several sources are then joined into it).
   std::string folder, tmpl, file;
+  bool file_is_long = false;
   if (dst.empty() || fs.is_dir(dst) || names_folder(dst)) {
     int err = dos::kOk;
     folder = full_folder(dst, &err);
@@ -119,6 +137,10 @@ int builtin_copy(const std::vector<std::string>& words) {
       say(count_line(0));
       return 1;
     }
+    if (long_names && !fs.exists(dst) && is_long_name(name_part(dst))) {
+      file = join(dir_part(file), name_part(dst));
+      file_is_long = true;
+    }
   }
 
   bool join_into_file = multi && !file.empty();
@@ -126,9 +148,13 @@ int builtin_copy(const std::vector<std::string>& words) {
   bool failed = false;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const Found& s = sources[i];
-    std::string target = !file.empty() ? file
-                         : !tmpl.empty() ? join(folder, apply_template(tmpl, s.name))
-                                         : join(folder, s.name);
+    std::string target = file;
+    bool long_target = file_is_long;
+    if (file.empty()) {
+      std::string made = tmpl.empty() ? s.name : apply_template(tmpl, s.name);
+      long_target = long_names && dos::dos_upper(made) == s.name;
+      target = join(folder, long_target ? s.long_name : made);
+    }
     if (multi) say(s.name);
     bool append = join_into_file && i > 0;
     if (same_file(target, s.full)) {
@@ -137,7 +163,7 @@ int builtin_copy(const std::vector<std::string>& words) {
       failed = true;
       continue;
     }
-    CopyOutcome o = copy_file(s.full, target, append);
+    CopyOutcome o = copy_file(s.full, target, append, long_target);
     if (o.result != CopyResult::Ok) {
       say(copy_error_text(o, s.full, target));
       failed = true;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos/short_names.h"
 #include "platform/machine.h"
 #include "platform/shell/shell_internal.h"
 
@@ -70,6 +71,13 @@ std::string apply_template(const std::string& tmpl, const std::string& name) {
   return r;
 }
 
+bool windows_running() {
+  const std::string* windir = machine().env.find("windir");
+  return windir && !windir->empty();
+}
+
+bool is_long_name(const std::string& piece) { return !dos::is_valid_short_name(dos::dos_upper(piece)); }
+
 bool is_switch(const std::string& word) { return !word.empty() && word[0] == '/'; }
 
 std::string switch_name(const std::string& word) {
@@ -120,7 +128,7 @@ int read_file(const std::string& path, std::string& out) {
   return err;
 }
 
-int make_dirs(const std::string& dir) {
+int make_dirs(const std::string& dir, bool long_names) {
   auto& fs = machine().fs;
   std::string built;
   std::size_t i = 0;
@@ -141,7 +149,7 @@ int make_dirs(const std::string& dir) {
     built = join(built, piece);
     if (piece == "." || piece == "..") continue;
     if (fs.is_dir(built)) continue;
-    int err = fs.make_dir(built);
+    int err = long_names && is_long_name(piece) ? fs.make_dir_long(built) : fs.make_dir(built);
     if (err != dos::kOk) return err;
   }
   return dos::kOk;
@@ -168,7 +176,7 @@ void drop_destination(const std::string& dst) {
 
 }  // namespace
 
-CopyOutcome copy_file(const std::string& src, const std::string& dst, bool append) {
+CopyOutcome copy_file(const std::string& src, const std::string& dst, bool append, bool long_name) {
   auto& fs = machine().fs;
   CopyOutcome o;
   if (copy_fault_for(src)) {
@@ -196,7 +204,7 @@ CopyOutcome copy_file(const std::string& src, const std::string& dst, bool appen
     std::uint32_t pos = 0;
     if (err == dos::kOk) err = fs.seek(out, 0, 2, pos);
   } else {
-    err = fs.create(dst, 0, out);
+    err = long_name ? fs.create_long(dst, 0, out) : fs.create(dst, 0, out);
   }
   if (err != dos::kOk) {
     if (out >= 0) fs.close(out);

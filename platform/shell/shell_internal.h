@@ -69,6 +69,12 @@ std::string full_folder(const std::string& dir, int* err = nullptr);
 bool names_folder(const std::string& path);
 // DOS's rename template: "*.BAK" over "USER.DAT" gives "USER.BAK".
 std::string apply_template(const std::string& tmpl, const std::string& name);
+// True in a DOS window of Windows (windir set), where copy and xcopy give what
+// they make the long names of their sources.
+bool windows_running();
+// True for a name DOS cannot store as it is (upper case aside): no valid 8.3
+// name. In a DOS window such a typed name is kept as a long name.
+bool is_long_name(const std::string& piece);
 // A switch word ("/Y") in lower case without the slash; empty for a non-switch.
 bool is_switch(const std::string& word);
 std::string switch_name(const std::string& word);
@@ -85,7 +91,8 @@ void say_raw(const std::string& text);
 // Reads a whole file through the DOS file system; returns a DOS error code.
 int read_file(const std::string& path, std::string& out);
 // Creates every missing folder of a full folder path; returns a DOS error code.
-int make_dirs(const std::string& full_dir);
+// With long_names a piece that is a long name is made under that name.
+int make_dirs(const std::string& full_dir, bool long_names = false);
 
 enum class CopyResult { Ok, SourceFault, ReadError, CreateError, WriteError };
 struct CopyOutcome {
@@ -94,8 +101,11 @@ struct CopyOutcome {
 };
 // Copies one file (full DOS paths). When append is set the source is added to
 // the end of an existing destination. A copy that fails leaves no destination
-// behind (an injected copy fault removes an old destination too).
-CopyOutcome copy_file(const std::string& src, const std::string& dst, bool append = false);
+// behind (an injected copy fault removes an old destination too). With
+// long_name a new destination is made under its last piece as a long name
+// (FileSystem::create_long).
+CopyOutcome copy_file(const std::string& src, const std::string& dst, bool append = false,
+                      bool long_name = false);
 // The message for a failed copy.
 std::string copy_error_text(const CopyOutcome& o, const std::string& src, const std::string& dst);
 // The DOS error code as a short message ("Access denied", "Path not found").

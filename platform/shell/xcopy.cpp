@@ -4,7 +4,12 @@
 // module missing, bad syntax, a source folder or drive that does not exist,
 // a cyclic copy), 5 write error (a file that could not be read or written, a
 // full disk, a folder that could not be made).
+//
+// In a DOS window of Windows the files and folders it makes get the long
+// names of their sources; a typed destination that is no 8.3 name is made as
+// a long name. Real-mode DOS knows 8.3 names only.
 #include <cctype>
+#include <set>
 
 #include "platform/bios.h"
 #include "platform/dos.h"
@@ -37,7 +42,7 @@ char ask(const std::string& question, const std::string& letters) {
 
 class XCopy {
  public:
-  explicit XCopy(const Options& o) : o_(o) {}
+  explicit XCopy(const Options& o) : o_(o), long_names_(windows_running()) {}
 
   // Copies the files of src_dir matching pattern into dst_dir, and with /s
   // the subfolders. Returns false when it has to stop.
@@ -50,21 +55,25 @@ class XCopy {
     fs.find(join(src_dir, pattern), mask, files);
     for (const auto& e : files) {
       if (e.attr & FA_DIREC) continue;
-      if (!copy_one(join(src_dir, e.name), e.attr, join(dst_dir, e.name), dst_dir)) return false;
+      const std::string dst = join(dst_dir, long_names_ ? e.long_name : e.name);
+      if (!copy_one(join(src_dir, e.name), e.attr, dst, dst_dir, long_names_)) return false;
     }
     if (!o_.s) return true;
     std::vector<dos::DirEntry> subs;
     fs.find(join(src_dir, "*.*"), static_cast<std::uint8_t>(mask | FA_DIREC), subs);
     for (const auto& e : subs) {
       if (!(e.attr & FA_DIREC)) continue;
-      if (!copy_tree(join(src_dir, e.name), pattern, join(dst_dir, e.name), o_.e)) return false;
+      const std::string sub = join(dst_dir, long_names_ ? e.long_name : e.name);
+      if (long_names_) source_named_.insert(sub);
+      if (!copy_tree(join(src_dir, e.name), pattern, sub, o_.e)) return false;
     }
     return true;
   }
 
-  // One file onto a full destination path.
+  // One file onto a full destination path; long_name: a new destination is
+  // made under its last piece as a long name.
   bool copy_one(const std::string& src, std::uint8_t src_attr, const std::string& dst,
-                const std::string& dst_dir) {
+                const std::string& dst_dir, bool long_name) {
     auto& fs = machine().fs;
     if (o_.l) {
       say(src);
@@ -87,7 +96,7 @@ class XCopy {
       say(src + " -> " + dst);
     else if (!o_.q)
       say(src);
-    CopyOutcome out = copy_file(src, dst);
+    CopyOutcome out = copy_file(src, dst, false, long_name);
     if (out.result != CopyResult::Ok) return fail(copy_error_text(out, src, dst));
     // Hidden and system bits travel along; read-only only with /k.
     std::uint8_t keep = o_.k ? FA_RDONLY | FA_HIDDEN | FA_SYSTEM : FA_HIDDEN | FA_SYSTEM;
@@ -99,7 +108,7 @@ class XCopy {
 
   bool ensure_dir(const std::string& dir) {
     if (o_.l || machine().fs.is_dir(dir)) return true;
-    int err = make_dirs(dir);
+    int err = make_folder(dir);
     if (err == dos::kOk) return true;
     return fail(machine().faults.disk_full ? "Insufficient disk space"
                                            : "Unable to create directory - " + dir);
@@ -109,6 +118,19 @@ class XCopy {
   bool write_failed() const { return write_failed_; }
 
  private:
+  // A missing folder and the missing ones above it; those named after a
+  // source folder under its long name.
+  int make_folder(const std::string& dir) {
+    auto& fs = machine().fs;
+    if (!source_named_.count(dir)) return make_dirs(dir, long_names_);
+    std::string parent = dir_part(dir);
+    if (parent.size() > 3 && parent.back() == '\\') parent.pop_back();
+    if (!fs.is_dir(parent)) {
+      if (int err = make_folder(parent)) return err;
+    }
+    return fs.make_dir_long(dir);
+  }
+
   bool fail(const std::string& message) {
     say(message);
     write_failed_ = true;
@@ -116,6 +138,8 @@ class XCopy {
   }
 
   Options o_;
+  bool long_names_;
+  std::set<std::string> source_named_;  // destination folders named after a source folder
   int copied_ = 0;
   bool write_failed_ = false;
   bool all_ = false;
@@ -220,17 +244,27 @@ int stand_in_xcopy(const ProgramArgs& args) {
     else
       dst_file = dst;
   }
+  const bool long_names = windows_running();
   if (!dst_dir.empty() && (dst_dir.size() != 2 || dst_dir[1] != ':')) {
     // A folder still to be made is named by the path it will have.
     std::string full = fs.full_path(dst_dir);
-    if (!full.empty()) dst_dir = full;
+    if (!full.empty()) {
+      if (long_names && !fs.exists(dst_dir) && is_long_name(name_part(dst_dir)))
+        full = join(dir_part(full), name_part(dst_dir));
+      dst_dir = full;
+    }
   }
+  bool dst_file_long = false;
   if (!dst_file.empty()) {
     int err = dos::kOk;
     std::string full = fs.full_path(dst_file, &err);
     if (full.empty()) {
       say("Invalid path - " + dst);
       return 4;
+    }
+    if (long_names && !fs.exists(dst_file) && is_long_name(name_part(dst_file))) {
+      full = join(dir_part(full), name_part(dst_file));
+      dst_file_long = true;
     }
     dst_file = full;
   }
@@ -251,7 +285,7 @@ int stand_in_xcopy(const ProgramArgs& args) {
     fs.find(join(src_dir, pattern), o.h ? FA_HIDDEN | FA_SYSTEM : 0, files);
     for (const auto& e : files) {
       if (e.attr & FA_DIREC) continue;
-      if (!x.copy_one(join(src_dir, e.name), e.attr, dst_file, dir_part(dst_file))) break;
+      if (!x.copy_one(join(src_dir, e.name), e.attr, dst_file, dir_part(dst_file), dst_file_long)) break;
     }
   } else {
     x.copy_tree(src_dir, pattern, dst_dir, src_is_dir && o.e);

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "common/records.h"
+#include "fixtures/medium.h"
 #include "setup/product_copy.h"
 #include "tests/setup/setup_fixture.h"
 
@@ -145,9 +146,10 @@ TEST_F(SetupRun, AgreesWithTheInstalledDemoDrive) {
   for (const char* name : {"KOBATRE.EXE", "KOBAT.EXE", "MOUSE.COM", "VUD.BMP", "CLIB16J.DOT", "KOBAT.ICO",
                            "MSDOS.SYS", "AUTOEXEC.BAT", "CONFIG.SYS", "DOSSTART.BAT"})
     paths.push_back(std::string("C:\\KOBATRE\\") + name);
-  // The shortcuts by the short names their long names have.
+  // The shortcuts by their long names.
   for (const char* folder : {"C:\\KOBATRE\\", "C:\\WINDOWS\\DESKTOP\\", "C:\\KOBATRE\\WIN981\\VUDDES\\"})
-    for (const char* name : {"VORNAL~1.PIF", "VORNAL~2.PIF"}) paths.push_back(std::string(folder) + name);
+    for (const char* name : {fixtures::kManagerShortcut, fixtures::kBootShortcut})
+      paths.push_back(std::string(folder) + name);
   for (const SystemFileName& f : kSystemFiles) {
     paths.push_back(std::string("C:\\WINDOWS\\") + f.stem);
     paths.push_back(std::string("C:\\WINDOWS\\") + f.stem + "0");
@@ -182,6 +184,35 @@ TEST_F(SetupRun, TheInstalledDriveBootsIntoTheFirstStart) {
   EXPECT_NE(windows.find("Desktop=C:\\KOBATRE\\WIN981\\VUDDES;"), std::string::npos) << windows;
   EXPECT_NE(windows.find("Personal=C:\\KOBATRE\\WIN981\\VUDMYD;"), std::string::npos) << windows;
   EXPECT_EQ(dos_file("C:\\KOBATRE\\WIN_STR")[0], 1);  // current_system
+}
+
+// The shortcuts land under their long names, the manager's first in each
+// folder, so that the aliases the uninstall deletes from the desktop
+// (VORNAL~1.PIF, VORNAL~2.PIF) name them: uninstalling right after the
+// installation leaves the desktop as it was.
+TEST_F(SetupRun, TheUninstallRemovesTheInstalledShortcuts) {
+  ASSERT_TRUE(fs::is_empty(host("WINDOWS/Desktop")));
+  setup(install_script());
+  for (const char* folder : {"C:\\KOBATRE\\", "C:\\WINDOWS\\DESKTOP\\", "C:\\KOBATRE\\WIN981\\VUDDES\\"}) {
+    EXPECT_EQ(dos_file(std::string(folder) + "VORNAL~1.PIF"), medium_file(fixtures::kManagerShortcut)) << folder;
+    EXPECT_EQ(dos_file(std::string(folder) + "VORNAL~2.PIF"), medium_file(fixtures::kBootShortcut)) << folder;
+  }
+  ASSERT_FALSE(fs::is_empty(host("WINDOWS/Desktop")));
+
+  // The first start (the hint, the path question), the system menu closed,
+  // the user menu's uninstall with the administrator's login, confirmed and
+  // the note taken.
+  const fs::path script = dir_.path() / "uninstall.txt";
+  kpc_test::write_file(script,
+                       "wait 1000\nkey enter\nwait 1000\nkey enter\nwait 1000\nkey esc\nwait 500\n"
+                       "key down\nwait 200\nkey down\nwait 200\nkey enter\nwait 500\n"
+                       "text admin\nkey tab\ntext 1234\nkey enter\nwait 800\n"
+                       "key enter\nwait 500\nkey enter\nwait 1000\n");
+  const kpc_test::HostRun r = kpc_test::run_pc({"boot", "--drive", "C=" + c_.string(), "--script", script.string()});
+  ASSERT_EQ(r.status, 0) << joined(r.lines);
+  EXPECT_TRUE(has_line(r, "int18")) << joined(r.lines);
+  EXPECT_FALSE(fs::exists(host("KOBATRE")));
+  EXPECT_TRUE(fs::is_empty(host("WINDOWS/Desktop")));
 }
 
 // A drive without CONFIG.SYS, DOSSTART.BAT, protocol.ini and My Documents,
