@@ -25,8 +25,6 @@ constexpr int kStepMs = 100;
 
 std::int16_t remaining = kTroughWidth;  // of the trough, still to be covered by the bar
 
-constexpr int kShortcutCount = sizeof kShortcutFiles / sizeof kShortcutFiles[0];
-char shortcut_short_names[kShortcutCount][13];
 
 std::int16_t cx() { return static_cast<std::int16_t>(pc::getmaxx() / 2); }
 std::int16_t cy() { return static_cast<std::int16_t>(pc::getmaxy() / 2); }
@@ -147,12 +145,6 @@ int build_xcopy_command(const char* source, const char* destination, const char*
   return ok ? 1 : 0;
 }
 
-const char* installed_shortcut_name(int i) {
-  if (i < 0 || i >= kShortcutCount) return "";
-  if (file_exists(kShortcutFiles[i]) || !shortcut_short_names[i][0]) return kShortcutFiles[i];
-  return shortcut_short_names[i];
-}
-
 void draw_progress_frame() {
   const std::int16_t x = cx(), y = cy();
   remaining = kTroughWidth;
@@ -176,15 +168,13 @@ void copy_product_and_snapshot_system() {
   draw_progress_frame();
 
   for (const char* name : kProductFiles) copy_if_built(build_copy_command(name, " c:\\kobatre", ""));
-  for (int i = 0; i < kShortcutCount; ++i) {
-    pc::ffblk found;
-    shortcut_short_names[i][0] = '\0';
-    if (pc::findfirst(kShortcutFiles[i], &found, 0) == 0)
-      std::memcpy(shortcut_short_names[i], found.ff_name, sizeof found.ff_name);
+  // The manager's shortcut first: in each folder it is the first long name
+  // made, VORNAL~1.PIF, which the uninstall deletes by that alias.
+  for (const char* name : kShortcutFiles) {
     char first[40];
     std::size_t len = 0;
     first[0] = '\0';
-    if (append(first, sizeof first, len, kShortcutFiles[i], 30) && append(first, sizeof first, len, " ", 1))
+    if (append(first, sizeof first, len, name, 30) && append(first, sizeof first, len, " ", 1))
       copy_if_built(build_copy_command(first, "c:\\kobatre", ""));
   }
   font_open("c:\\kobatre\\");

@@ -26,11 +26,6 @@ int build_xcopy_command(const char* source, const char* destination, const char*
 // folder back and ends.
 void copy_product_and_snapshot_system();
 
-// The name under which shortcut i (of kShortcutFiles) lies in the current
-// folder: its own name when a file has it, else the short name it had on the
-// medium, which a copy that keeps no long names gives it.
-const char* installed_shortcut_name(int i);
-
 // The progress display: the panel, the trough and the labels, with the bar
 // empty; then steps of 6 pixels each, 100 ms apart.
 void draw_progress_frame();

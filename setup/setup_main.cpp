@@ -1,7 +1,6 @@
 #include "setup/setup_main.h"
 
 #include <cstring>
-#include <iterator>
 
 #include "common/routines.h"
 #include "platform/dos.h"
@@ -102,11 +101,11 @@ void append_boot_settings() {
 
   pc::system("c:");
   pc::system("cd\\kobatre");
-  // Both to the Windows desktop, then both to the first system's desktop.
+  // Both to the Windows desktop, then both to the first system's desktop,
+  // the manager's first (its alias is VORNAL~1.PIF there).
   for (int pass = 0; pass < 2; ++pass) {
-    for (int i = 0; i < static_cast<int>(std::size(kShortcutFiles)); ++i) {
+    for (const char* name : kShortcutFiles) {
       char first[40];
-      const char* name = installed_shortcut_name(i);
       const std::size_t n = std::strlen(name);
       if (n + 2 > sizeof first) continue;
       std::memcpy(first, name, n);
