@@ -7,7 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos.h"
@@ -93,7 +95,9 @@ class FileDialogTest : public tkd_test::UiMachine {
   // Whether the screen shows the GB2312 text in a colour, read through the
   // synthetic font: a character's first row holds its lead byte, its second
   // row its trail byte, in the left eight columns of its 16-pixel cell.
-  static bool shows(const std::string& gb, std::uint8_t colour) {
+  // The top-left corner of the first place where it is shown; nothing when
+  // it is shown nowhere.
+  static std::optional<std::pair<int, int>> find_text(const std::string& gb, std::uint8_t colour) {
     const std::vector<std::uint8_t> s = area(0, 0, 639, 479);
     auto byte_at = [&](int x, int y, std::uint8_t b) {
       for (int c = 0; c < 8; ++c)
@@ -107,10 +111,11 @@ class FileDialogTest : public tkd_test::UiMachine {
         for (int i = 0; i < chars && all; ++i)
           all = byte_at(x + 16 * i, y, static_cast<std::uint8_t>(gb[2 * i])) &&
                 byte_at(x + 16 * i, y + 1, static_cast<std::uint8_t>(gb[2 * i + 1]));
-        if (all) return true;
+        if (all) return std::make_pair(x, y);
       }
-    return false;
+    return std::nullopt;
   }
+  static bool shows(const std::string& gb, std::uint8_t colour) { return find_text(gb, colour).has_value(); }
 };
 
 TEST_F(FileDialogTest, EnterInTheFieldOnAPatternFillsTheListWithoutChoosing) {
@@ -134,6 +139,27 @@ TEST_F(FileDialogTest, EnterInTheFieldOnAPatternFillsTheListWithoutChoosing) {
   EXPECT_TRUE(script_spent());
   EXPECT_TRUE(table_empty(file_names));
   EXPECT_STREQ(folder_prefix, "");
+}
+
+TEST_F(FileDialogTest, TheFieldListAndButtonsLieAtTheirPlacesInTheCentredDialog) {
+  // The dialog, 350 x 240, at ((639 - 350) / 2 - 5, (479 - 240) / 2 - 5); a
+  // field's label lies 8 right of and 6 below its corner, a list's title 10
+  // and 3, a button's caption 15 and 4.
+  constexpr int x = 139, y = 114;
+  bool seen = false;
+  on_shot([&](const std::string&) {
+    seen = true;
+    EXPECT_EQ(find_text("文件名", 1), std::make_pair(x + 15 + 8, y + 60 + 6));
+    EXPECT_EQ(find_text("文件列表", 1), std::make_pair(x + 15 + 10, y + 110 + 3));
+    EXPECT_EQ(find_text("确认", 1), std::make_pair(x + 215 + 15, y + 130 + 4));
+    EXPECT_EQ(find_text("取消", 1), std::make_pair(x + 215 + 15, y + 190 + 4));
+    std::int16_t dx1 = 0, dy1 = 0, dx2 = 0, dy2 = 0;
+    file_dialog.get_rect(&dx1, &dy1, &dx2, &dy2);
+    EXPECT_EQ(std::vector<int>({dx1, dy1, dx2, dy2}), std::vector<int>({x, y, x + 350, y + 240}));
+  });
+  std::string out;
+  EXPECT_EQ(run_dialog("C:\\DATA\\*.*", "shot layout.png\nkey esc", out), 0);
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(FileDialogTest, TheResultFollowsWhatWasTypedAndChosen) {
