@@ -37,7 +37,7 @@ char* public_items[2] = {public_text[0], public_text[1]};
 SystemListHeader list_header;
 int listed = 0;
 
-// The five system files in the order their attributes are cleared.
+// The five system files in the order their attributes are cleared and set.
 constexpr int kClearOrder[kSystemFileCount] = {0, 1, 3, 2, 4};
 
 void box(const char* title, const char* text) { message_box(title, text, 1, 14, 9); }
@@ -83,6 +83,21 @@ bool copy_and_check(const char* source, const char* dest) {
     box("操作失败", "文件拷贝失败,请重新操作");
   }
   end_program();
+}
+
+// Stored files of N are what an earlier attempt left when it failed (its
+// vudsys<N> went, so N counted as free): none of them may pass for a copy of
+// this template, so they go before the copies. false when one stays.
+bool remove_leftovers() {
+  for (const SystemFileName& f : kSystemFiles) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%s", f.stem, new_system_digit);
+    if (!build_path(windows_folder(), "\\", name)) return false;
+    pc::_dos_setfileattr(path_buffer, 0);
+    pc::unlink(path_buffer);
+    if (windows_file_exists(name)) return false;
+  }
+  return true;
 }
 
 void make_button(HotkeyButton& b, const char* text, std::int16_t y, ActionCallback action) {
@@ -255,6 +270,7 @@ void copy_system_files() {
   const int number = first_free_system_number(list_header.current_system);
   if (number == 0) refuse_and_end("操作失败", "软件已经部份损坏,不能加系统");
   system_digit_text(number, new_system_digit);
+  if (!remove_leftovers()) copy_failed(false);
 
   const bool live = template_number == list_header.current_system;
   for (int i : kClearOrder) {
@@ -277,7 +293,7 @@ void copy_system_files() {
   }
   const char* const hidden_digits[] = {template_digit, new_system_digit};
   for (const char* digit : hidden_digits) {
-    for (const SystemFileName& f : kSystemFiles) hide_suffixed_file(f.stem, digit);
+    for (int i : kClearOrder) hide_suffixed_file(kSystemFiles[i].stem, digit);
     hide_suffixed_file(kClassesStem, digit);
   }
 

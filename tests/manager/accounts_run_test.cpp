@@ -18,33 +18,10 @@ constexpr int kUserSettingsItem = 4;
 
 class AccountsRun : public ManagerRun {
  protected:
-  // The row at which a screenshot shows a text as shows() finds it; -1 when
-  // it shows it nowhere.
+  // The row at which a screenshot shows a text; -1 when it shows it nowhere.
   int row_of(const std::string& shot, const char* gb_text) const {
-    std::vector<std::uint32_t> rgb;
-    int w = 0, h = 0;
-    if (!pc::read_png((shots() / shot).string(), rgb, w, h)) return -1;
-    const std::vector<std::vector<bool>> mask = text_mask(gb_text);
-    const int mw = static_cast<int>(mask[0].size());
-    const int mh = static_cast<int>(mask.size());
-    int fx = -1, fy = -1;
-    for (int y = 0; y < mh && fx < 0; ++y)
-      for (int x = 0; x < mw; ++x)
-        if (mask[y][x]) {
-          fx = x;
-          fy = y;
-          break;
-        }
-    for (int oy = 0; oy + mh <= h; ++oy)
-      for (int ox = 0; ox + mw <= w; ++ox) {
-        const std::uint32_t ink = rgb[static_cast<std::size_t>(oy + fy) * w + ox + fx];
-        bool match = true;
-        for (int y = 0; y < mh && match; ++y)
-          for (int x = 0; x < mw && match; ++x)
-            match = (rgb[static_cast<std::size_t>(oy + y) * w + ox + x] == ink) == mask[y][x];
-        if (match) return oy;
-      }
-    return -1;
+    const auto at = find_text(shot, gb_text);
+    return at ? at->second : -1;
   }
 
   // A boot of the drive: the pending system's path question answered, the

@@ -13,11 +13,11 @@ namespace {
 
 class CreateSystemRun : public ManagerRun {
  protected:
-  // Up to "增加" pressed: the template chosen with `downs` steps down the
-  // list, the name typed, the public flag set; then the confirmation is shot
-  // and answered with `answer`.
+  // Up to "增加" pressed: the dialog shot as it opens, the template chosen
+  // with `downs` steps down the list, the name typed, the public flag set;
+  // then the confirmation is shot and answered with `answer`.
   static std::string create(int downs, const std::string& name, bool is_public, const char* answer = "enter") {
-    std::string s = admin_login() + menu_item(1);
+    std::string s = admin_login() + menu_item(1) + "shot dialog.png\n";
     for (int i = 0; i < downs; ++i) s += "key down\n";
     s += "key tab\n";
     if (!name.empty()) s += "text " + name + "\n";
@@ -136,6 +136,29 @@ TEST_F(CreateSystemRun, EachKindOfTemplateMakesTheNextNumber) {
     EXPECT_TRUE(shows("box2.png", "操作完成"));
     EXPECT_TRUE(shows("box2.png", "系统增加成功!!! 请按确认后退出"));
   }
+}
+
+// The dialog at (169, 89): its list starts on "初始系统", and the note in
+// red beside it advises against that template, five lines at x 165 from y
+// 30 on. The typed name is not compared with the names of the list: a
+// second GAMES is made.
+TEST_F(CreateSystemRun, DialogShowsItsNoteAndTakesAnExistingName) {
+  const kpc_test::HostRun r = run(create(3, "GAMES", false) + boxes(1));
+  EXPECT_TRUE(ended(r)) << joined(r.lines);
+  for (const char* text : {"创建系统", "系 统 列 表", "初始系统", "系统名:", "系统属性", "非公共", "增加", "退出"})
+    EXPECT_TRUE(shows("dialog.png", text)) << text;
+  const char* const note[] = {"注:\"初始系统\"需", "重装驱动程序,建", "议选\"WindowsMe\"", "或其他系统为模",
+                              "板进行创建!"};
+  for (int i = 0; i < 5; ++i) {
+    const auto at = find_text("dialog.png", note[i]);
+    ASSERT_TRUE(at.has_value()) << i;
+    EXPECT_EQ(*at, std::make_pair(169 + 165, 89 + 30 + 20 * i)) << i;
+  }
+  const std::vector<SystemEntry> list = systems();
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_STREQ(list[2].name, "GAMES");
+  EXPECT_STREQ(list[3].name, "GAMES");
+  EXPECT_EQ(list[3].number, 4);
 }
 
 // The number goes by the stored vudsys files: with system 2 live and
@@ -263,6 +286,44 @@ TEST_F(CreateSystemRun, FailedCopiesLeaveWhatTheyMade) {
       const std::string shot = "box" + std::to_string(i + 2) + ".png";
       EXPECT_TRUE(shows(shot, c.boxes[i].first)) << shot;
       EXPECT_TRUE(shows(shot, c.boxes[i].second)) << shot;
+    }
+  }
+}
+
+// Stored files of the free number left by an earlier attempt that failed
+// (only its vudsys went) are no copies of this template: a copy that fails
+// is not taken for done because an old file has its name, and a template
+// without a protocol file leaves the new system none.
+TEST_F(CreateSystemRun, FilesLeftByAnEarlierAttemptAreNotTaken) {
+  struct Case {
+    const char* what;
+    int downs;
+    const char* missing;  // a stored file of the template taken away
+    bool created;
+  } cases[] = {
+      {"a failed copy over an old file", 2, "VUDWIN2", false},
+      {"an old protocol file, a template without one", 3, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make_drive();
+    for (const char* stem : kStems) write(windows((std::string(stem) + "4").c_str()), "earlier attempt");
+    fs::remove(windows("VUDSYS4"));
+    const std::string before = list_bytes();
+    if (c.missing) fs::remove(windows(c.missing));
+    const kpc_test::HostRun r = run(create(c.downs, "NEWSYS", false) + boxes(1));
+    EXPECT_TRUE(ended(r)) << joined(r.lines);
+    if (c.created) {
+      EXPECT_TRUE(shows("box2.png", "系统增加成功!!! 请按确认后退出"));
+      ASSERT_EQ(systems().size(), 4u);
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(win(std::string(kStems[i]) + "4"), win(std::string(kStems[i]) + "3")) << kStems[i];
+      EXPECT_FALSE(exists(windows("VUDPRO4")));
+    } else {
+      EXPECT_TRUE(shows("box2.png", "文件拷贝失败,请重新操作"));
+      EXPECT_EQ(list_bytes(), before);
+      EXPECT_FALSE(exists(windows("VUDSYS4")));
+      EXPECT_FALSE(exists(windows("VUDWIN4")));
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/records.h"
@@ -229,16 +230,17 @@ class ManagerRun : public ::testing::Test {
 
   // --- Texts on a screenshot. ---
 
-  // True when the screenshot shows the GB2312 text drawn in one colour with
-  // the real font, as font_text draws it (16x16 characters and 8x16 ASCII,
-  // no gaps), at any place: every pixel of the text's shapes has the colour
-  // and no other pixel of its box has it.
-  bool shows(const std::string& shot, const char* gb_text) const {
+  // Where the screenshot shows the GB2312 text drawn in one colour with the
+  // real font, as font_text draws it (16x16 characters and 8x16 ASCII, no
+  // gaps): the top-left corner of the first box in which every pixel of the
+  // text's shapes has the colour and no other pixel has it; nothing when the
+  // shot shows it nowhere.
+  std::optional<std::pair<int, int>> find_text(const std::string& shot, const char* gb_text) const {
     std::vector<std::uint32_t> rgb;
     int w = 0, h = 0;
-    if (!pc::read_png((shots() / shot).string(), rgb, w, h)) return false;
+    if (!pc::read_png((shots() / shot).string(), rgb, w, h)) return std::nullopt;
     const std::vector<std::vector<bool>> mask = text_mask(gb_text);
-    if (mask.empty() || mask[0].empty()) return false;
+    if (mask.empty() || mask[0].empty()) return std::nullopt;
     const int mw = static_cast<int>(mask[0].size());
     const int mh = static_cast<int>(mask.size());
     int first_x = -1, first_y = -1;
@@ -249,7 +251,7 @@ class ManagerRun : public ::testing::Test {
           first_y = y;
           break;
         }
-    if (first_x < 0) return false;
+    if (first_x < 0) return std::nullopt;
     for (int oy = 0; oy + mh <= h; ++oy)
       for (int ox = 0; ox + mw <= w; ++ox) {
         const std::uint32_t ink = rgb[static_cast<std::size_t>(oy + first_y) * w + ox + first_x];
@@ -257,10 +259,11 @@ class ManagerRun : public ::testing::Test {
         for (int y = 0; y < mh && match; ++y)
           for (int x = 0; x < mw && match; ++x)
             match = (rgb[static_cast<std::size_t>(oy + y) * w + ox + x] == ink) == mask[y][x];
-        if (match) return true;
+        if (match) return std::make_pair(ox, oy);
       }
-    return false;
+    return std::nullopt;
   }
+  bool shows(const std::string& shot, const char* gb_text) const { return find_text(shot, gb_text).has_value(); }
 
   // The pixels font_text sets for a text, a row of 16 lines.
   static std::vector<std::vector<bool>> text_mask(const char* gb_text) {
