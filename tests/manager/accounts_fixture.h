@@ -12,25 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "common/records.h"
-#include "common/routines.h"
-#include "fixtures/installed_drive.h"
 #include "manager/tool_state.h"
 #include "manager/user_settings.h"
 #include "platform/bios.h"
-#include "platform/dos/filesystem.h"
-#include "platform/machine.h"
-#include "platform/run_options.h"
-#include "tests/platform/runner_helpers.h"
-#include "tests/toolkit/dialog_fixture.h"
+#include "tests/fixtures/installed_machine.h"
 
 namespace accounts_test {
 
@@ -56,24 +47,11 @@ inline std::string record_bytes(const std::string& name, const std::string& pass
   return r;
 }
 
-class AccountDrive : public tkd_test::UiMachine {
+class AccountDrive : public fixtures_test::InstalledMachine {
  protected:
   void SetUp() override {
-    std::string templ = (std::filesystem::temp_directory_path() / "kpc-accounts-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    root_ = templ;
-    std::string error;
-    ASSERT_TRUE(fixtures::make_installed_drive(root_, "base", kpc_test::build_dir() + "/assets/clib16j.dot",
-                                               error))
-        << error;
-    UiMachine::SetUp();
-    pc::Machine& m = pc::machine();
-    ASSERT_TRUE(m.fs.map_drive('C', root_));
-    ASSERT_EQ(m.fs.set_current_drive('C'), 0);
-    ASSERT_EQ(m.fs.change_dir("C:\\"), 0);
-    pc::set_default_environment(pc::RunMode::DosWindow);
-    set_common_program(Program::Manager);
-    ASSERT_EQ(take_windows_folder("C:\\WINDOWS"), 1);
+    start("kpc-accounts", "", pc::RunMode::DosWindow, Program::Manager);
+    if (HasFatalFailure()) return;
     tool_system_count = 3;
     tool_current_system = 1;
     // The program's global dialog as a program starting on this machine
@@ -81,52 +59,22 @@ class AccountDrive : public tkd_test::UiMachine {
     user_settings_dialog.~Dialog();
     new (&user_settings_dialog) Dialog();
     shots_.clear();
-    m.input.set_shot_sink([this](const std::string& name) { shots_[name] = screen(); });
+    // The machine's own sink writes the shot files of the tests after these;
+    // it is put back when the test ends.
+    saved_sink_ = pc::machine().input.shot_sink();
+    pc::machine().input.set_shot_sink([this](const std::string& name) { shots_[name] = screen(); });
   }
 
   void TearDown() override {
-    pc::machine().input.set_shot_sink(nullptr);
-    pc::machine().fs.close_all();
-    UiMachine::TearDown();
-    take_windows_folder("");
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-    root_.clear();
+    if (saved_sink_) pc::machine().input.set_shot_sink(saved_sink_);
+    saved_sink_ = nullptr;
+    stop();
   }
 
   // A new drive and machine for the next case of a table.
   void fresh() {
     TearDown();
     SetUp();
-  }
-
-  static pc::dos::FileSystem& fs() { return pc::machine().fs; }
-
-  // A file's bytes, or "<missing>".
-  static std::string read(const std::string& path) {
-    int h = -1;
-    if (fs().open(path, pc::dos::Access::Read, h) != 0) return "<missing>";
-    std::string out;
-    char buf[4096];
-    std::uint32_t got = 0;
-    while (fs().read(h, buf, sizeof buf, got) == 0 && got > 0) out.append(buf, got);
-    fs().close(h);
-    return out;
-  }
-  static void write(const std::string& path, const std::string& bytes) {
-    std::uint8_t attr = 0;
-    if (fs().get_attr(path, attr) == 0) {
-      ASSERT_EQ(fs().set_attr(path, 0), 0);
-    }
-    int h = -1;
-    ASSERT_EQ(fs().create(path, 0, h), 0) << path;
-    std::uint32_t n = 0;
-    ASSERT_EQ(fs().write(h, bytes.data(), static_cast<std::uint32_t>(bytes.size()), n), 0);
-    ASSERT_EQ(fs().close(h), 0);
-  }
-  static bool exists(const std::string& path) {
-    std::uint8_t attr = 0;
-    return fs().get_attr(path, attr) == 0;
   }
 
   // True when the Esc that ends a script waits in the keyboard ring, unread:
@@ -182,8 +130,8 @@ class AccountDrive : public tkd_test::UiMachine {
     return out;
   }
 
-  std::string root_;
   std::map<std::string, std::vector<std::uint8_t>> shots_;
+  pc::Input::ShotSink saved_sink_;
 };
 
 }  // namespace accounts_test

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,19 +18,11 @@
 
 #include "common/account_file.h"
 #include "common/auto_boot.h"
-#include "common/records.h"
-#include "common/routines.h"
 #include "common/shared_file.h"
-#include "common/system_list.h"
-#include "fixtures/installed_drive.h"
 #include "manager/tool_state.h"
 #include "platform/bgi.h"
 #include "platform/devices/screenshot.h"
-#include "platform/dos/filesystem.h"
-#include "platform/machine.h"
-#include "platform/run_options.h"
-#include "tests/platform/runner_helpers.h"
-#include "tests/toolkit/dialog_fixture.h"
+#include "tests/fixtures/installed_machine.h"
 #include "toolkit/font/cclib_font.h"
 #include "toolkit/windows/message_box.h"
 
@@ -63,86 +54,24 @@ inline std::vector<std::uint32_t> png_area(const std::string& file, const BoxRec
   return out;
 }
 
-class SystemsDrive : public tkd_test::UiMachine {
+class SystemsDrive : public fixtures_test::InstalledMachine {
  protected:
   void SetUp() override {
-    std::string templ = (std::filesystem::temp_directory_path() / "kpc-systems-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    root_ = templ;
-    std::string error;
-    ASSERT_TRUE(fixtures::make_installed_drive(root_ + "/c", "base",
-                                               kpc_test::build_dir() + "/assets/clib16j.dot", error))
-        << error;
+    start("kpc-systems", "c", pc::RunMode::DosWindow, Program::Manager);
+    if (HasFatalFailure()) return;
     std::filesystem::create_directories(root_ + "/shots");
-    UiMachine::SetUp();
-    pc::Machine& m = pc::machine();
-    m.settings.shots_dir = root_ + "/shots";
-    ASSERT_TRUE(m.fs.map_drive('C', root_ + "/c"));
-    ASSERT_EQ(m.fs.set_current_drive('C'), 0);
-    ASSERT_EQ(m.fs.change_dir("C:\\"), 0);
-    pc::set_default_environment(pc::RunMode::DosWindow);
-    set_common_program(Program::Manager);
-    ASSERT_EQ(take_windows_folder("C:\\WINDOWS"), 1);
+    pc::machine().settings.shots_dir = root_ + "/shots";
     font_open("c:\\kobatre\\");
     tool_current_system = 1;
     tool_system_count = 3;
   }
-
-  void TearDown() override {
-    pc::machine().fs.close_all();
-    UiMachine::TearDown();
-    take_windows_folder("");
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-  }
+  void TearDown() override { stop(); }
 
  public:
   static void feed(const std::string& text) { script(text); }
   static bool fed() { return script_spent(); }
-  static pc::dos::FileSystem& fs() { return pc::machine().fs; }
-
-  // A file's bytes through DOS, or "<missing>".
-  static std::string read(const std::string& path) {
-    int h = -1;
-    if (fs().open(path, pc::dos::Access::Read, h) != 0) return "<missing>";
-    std::string out;
-    char buf[512];
-    std::uint32_t got = 0;
-    while (fs().read(h, buf, sizeof buf, got) == 0 && got > 0) out.append(buf, got);
-    fs().close(h);
-    return out;
-  }
-  static void write(const std::string& path, const std::string& bytes) {
-    std::uint8_t attr = 0;
-    if (fs().get_attr(path, attr) == 0) {
-      ASSERT_EQ(fs().set_attr(path, 0), 0);
-    }
-    int h = -1;
-    ASSERT_EQ(fs().create(path, 0, h), 0) << path;
-    std::uint32_t n = 0;
-    ASSERT_EQ(fs().write(h, bytes.data(), static_cast<std::uint32_t>(bytes.size()), n), 0);
-    ASSERT_EQ(fs().close(h), 0);
-  }
-  static bool exists(const std::string& path) {
-    std::uint8_t attr = 0;
-    return fs().get_attr(path, attr) == 0;
-  }
-  static int attr_of(const std::string& path) {
-    std::uint8_t a = 0;
-    return fs().get_attr(path, a) == 0 ? a : -1;
-  }
 
   // The records as the files hold them.
-  static SystemListHeader header() {
-    SystemListHeader h;
-    pc::Stream* s = pc::fopen(kSystemListPath, "rb");
-    EXPECT_NE(s, nullptr);
-    if (s) {
-      EXPECT_EQ(read_system_list_header(s, h), 1);
-      pc::fclose(s);
-    }
-    return h;
-  }
   static SystemEntry entry(int position) {
     SystemEntry e;
     pc::Stream* s = pc::fopen(kSystemListPath, "rb");
@@ -189,14 +118,6 @@ class SystemsDrive : public tkd_test::UiMachine {
     ASSERT_EQ(write_auto_boot_setting(s), 1);
   }
 
-  // The command lines the interpreter ran, as the transcript gives them.
-  static std::vector<std::string> commands() {
-    std::vector<std::string> out;
-    for (const std::string& l : pc::machine().transcript.captured())
-      if (l.rfind("exec ", 0) == 0) out.push_back(l);
-    return out;
-  }
-
   std::string shot_path(const std::string& name) const { return root_ + "/shots/" + name; }
 
   // Whether the shot shows the box of this title and text (GB2312): the
@@ -229,7 +150,6 @@ class SystemsDrive : public tkd_test::UiMachine {
     return ::testing::AssertionSuccess();
   }
 
-  std::string root_;
   int refs_ = 0;
 };
 
