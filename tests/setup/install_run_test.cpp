@@ -258,6 +258,12 @@ TEST_F(SetupRun, MissingDosToolsArePutInPlace) {
        {"WINDOWS/COMMAND/XCOPY.EXE", "WINDOWS/COMMAND/XCOPY32.MOD"},
        true,
        {{"C:\\WINDOWS\\COMMAND\\XCOPY.EXE", "DATA.CAB"}, {"C:\\WINDOWS\\COMMAND\\XCOPY32.MOD", "DATA1.CAB"}}},
+      {"the whole command folder at a repair",
+       {"WINDOWS/COMMAND"},
+       true,
+       {{"C:\\WINDOWS\\COMMAND\\DELTREE.EXE", "DATA2.CAB"},
+        {"C:\\WINDOWS\\COMMAND\\XCOPY.EXE", "DATA.CAB"},
+        {"C:\\WINDOWS\\COMMAND\\XCOPY32.MOD", "DATA1.CAB"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -267,7 +273,12 @@ TEST_F(SetupRun, MissingDosToolsArePutInPlace) {
     setup(c.repair ? "wait 500\nkey enter\nwait 500\nkey enter\n" : "wait 500\nkey esc\n");
     Tree after = tree();
     for (const auto& [dos_path, source] : c.placed) EXPECT_EQ(dos_file(dos_path), medium_file(source)) << dos_path;
-    if (c.repair) continue;
+    if (c.repair) {
+      // Rewritten after its deletion, by the deltree the repair put in place
+      // where it was missing: appended to the old one it would be doubled.
+      EXPECT_EQ(dos_file("C:\\AUTOEXEC.BAT"), kAutoexec);
+      continue;
+    }
     // Nothing else has changed.
     for (const auto& [dos_path, source] : c.placed) {
       std::string rel = std::string(dos_path + 3);
