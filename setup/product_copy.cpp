@@ -94,22 +94,14 @@ constexpr Backup kBackups[] = {{"user.dat", "user.dat ", "vuduser"},
 constexpr int kBackupCount = sizeof kBackups / sizeof kBackups[0];
 
 // The pre-install backups of the live system files, in the Windows folder as
-// the current folder. The live files keep the attributes they had.
+// the current folder; the live files are left with their attributes cleared.
 bool take_backups() {
   for (int attempt = 0; attempt < kBackupAttempts; ++attempt) {
-    unsigned kept[kBackupCount] = {};
-    bool had[kBackupCount] = {};
-    for (int i = 0; i < kBackupCount; ++i) {
-      had[i] = pc::_dos_getfileattr(kBackups[i].live, &kept[i]) == 0;
-      clear_file_attributes(kBackups[i].live);
-    }
+    for (const Backup& b : kBackups) clear_file_attributes(b.live);
     for (int i = 0; i < kBackupCount; ++i) {
       if (i == kBackupCount - 1 && !file_exists(kBackups[i].live)) continue;  // protocol.ini is optional
       copy_if_built(build_copy_command(kBackups[i].piece, kBackups[i].stem, ""));
     }
-    constexpr unsigned kFileBits = pc::FA_RDONLY | pc::FA_HIDDEN | pc::FA_SYSTEM | pc::FA_ARCH;
-    for (int i = 0; i < kBackupCount; ++i)
-      if (had[i]) pc::_dos_setfileattr(kBackups[i].live, kept[i] & kFileBits);
     if (backups_present()) return true;
   }
   return false;

@@ -56,7 +56,7 @@ TEST_F(SetupRun, CompleteInstallationOnAFreshDrive) {
   ASSERT_FALSE(msdos.empty() || autoexec.empty() || config.empty() || dosstart.empty());
   std::map<std::string, std::string> live;  // live name -> pre-install bytes
   for (const SystemFileName& f : kSystemFiles) live[f.live] = dos_file(std::string("C:\\WINDOWS\\") + f.live);
-  const int user_dat_attr = attributes("C:\\WINDOWS\\USER.DAT");
+  ASSERT_EQ(attributes("C:\\WINDOWS\\USER.DAT"), 7);
 
   const kpc_test::HostRun r = setup(install_script());
 
@@ -93,7 +93,8 @@ TEST_F(SetupRun, CompleteInstallationOnAFreshDrive) {
   EXPECT_EQ(dos_file("C:\\KOBATRE\\DOSSTART.BAT"), dosstart);
 
   // The pre-install backups and the initial system, stored with attributes 7;
-  // the live files as they were.
+  // the live files as they were, their attributes cleared for the backups
+  // (USER.DAT and SYSTEM.DAT were read-only, hidden and system).
   const char* initial_sources[] = {"DATAI.CAB", "DATAI1.CAB", "DATAI3.CAB", "DATAI2.CAB", "DATAI5.CAB"};
   for (int i = 0; i < kSystemFileCount; ++i) {
     const std::string stem = std::string("C:\\WINDOWS\\") + kSystemFiles[i].stem;
@@ -102,8 +103,8 @@ TEST_F(SetupRun, CompleteInstallationOnAFreshDrive) {
     EXPECT_EQ(dos_file(stem + "0"), medium_file(initial_sources[i])) << stem << "0";
     EXPECT_EQ(attributes(stem + "0"), 7) << stem << "0";
     EXPECT_EQ(dos_file(std::string("C:\\WINDOWS\\") + kSystemFiles[i].live), live[kSystemFiles[i].live]);
+    EXPECT_EQ(attributes(std::string("C:\\WINDOWS\\") + kSystemFiles[i].live), 0) << kSystemFiles[i].live;
   }
-  EXPECT_EQ(attributes("C:\\WINDOWS\\USER.DAT"), user_dat_attr);
 
   // The system folders: WIN980 from the medium, WIN981 from the running
   // system's shell folders; the shortcuts on both desktops.
