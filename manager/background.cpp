@@ -5,7 +5,7 @@
 #include "common/records.h"
 #include "common/shared_file.h"
 #include "manager/function_menu.h"
-#include "platform/bgi.h"
+#include "manager/tool_dialog.h"
 #include "platform/dos.h"
 #include "toolkit/controls/text_field.h"
 #include "toolkit/font/cclib_font.h"
@@ -53,20 +53,12 @@ void show_background_dialog() {
     message_box("操作失败", "系统列表文件 win_str 已损坏或不存在", 1, 14, 9);
     return;
   }
-  const auto cx = static_cast<std::int16_t>(pc::getmaxx() / 2);
-  const auto cy = static_cast<std::int16_t>(pc::getmaxy() / 2);
   Dialog dialog;
   TextField path_field;
-  mouse_hide();
-  dialog.set_colours(0, 1, 14);
-  dialog.open("背 景 设 置", static_cast<std::int16_t>(cx - 180), static_cast<std::int16_t>(cy - 80),
-              static_cast<std::int16_t>(cx + 180), static_cast<std::int16_t>(cy + 80), 1);
-  if (!dialog.dialog_open) {
-    mouse_show();
+  if (!open_tool_dialog(dialog, "背 景 设 置", -180, -80, 180, 80)) {
     pc::fclose(list);
     return;
   }
-  dialog.set_draggable(0);
   const TextFieldDesc path_desc{20, 75, kPathFieldWidth, 0, "完整路径:", 0, 0, ""};
   path_field.create(&path_desc);
   path_field.allow_ime(0);

@@ -7,7 +7,7 @@
 #include "common/system_list.h"
 #include "manager/function_menu.h"
 #include "manager/system_files.h"
-#include "platform/bgi.h"
+#include "manager/tool_dialog.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/font/cclib_font.h"
 #include "toolkit/graphics/file_checks.h"
@@ -100,13 +100,6 @@ bool remove_leftovers() {
   return true;
 }
 
-void make_button(HotkeyButton& b, const char* text, std::int16_t y, ActionCallback action) {
-  b.set_padding(10, 4);
-  b.create(text, 0, 0, 215, y);
-  b.action = action;
-  create_system_dialog->add_control(&b);
-}
-
 void load_templates() {
   listed = 0;
   std::memcpy(template_text[0], kInitialSystemName, std::strlen(kInitialSystemName) + 1);
@@ -164,19 +157,11 @@ void show_create_system_dialog() {
   create_system_dialog = &dialog;
   HotkeyButton add_button;
   HotkeyButton exit_button;
-  mouse_hide();
-  const auto cx = static_cast<std::int16_t>(pc::getmaxx() / 2);
-  const auto cy = static_cast<std::int16_t>(pc::getmaxy() / 2);
-  create_system_dialog->set_colours(0, 1, 14);
-  create_system_dialog->open("创建系统", static_cast<std::int16_t>(cx - 150), static_cast<std::int16_t>(cy - 150),
-                            static_cast<std::int16_t>(cx + 150), static_cast<std::int16_t>(cy + 150), 1);
-  if (!dialog.dialog_open) {
-    mouse_show();
+  if (!open_tool_dialog(dialog, "创建系统", -150, -150, 150, 150)) {
     close_list_stream();
     create_system_dialog = nullptr;
     return;
   }
-  create_system_dialog->set_draggable(0);
 
   const ItemGroupDesc list_desc{20, 30, 10, static_cast<std::uint16_t>(listed + 1), 0, 0, "系 统 列 表",
                                 template_items};
@@ -189,8 +174,8 @@ void show_create_system_dialog() {
   const ItemGroupDesc public_desc{20, 180, 10, 2, 0, 0, "系统属性", public_items};
   new_system_public_group.create(&public_desc);
   create_system_dialog->add_control(&new_system_public_group);
-  make_button(add_button, "增加", 135, add_system);
-  make_button(exit_button, "退出", 220, close_create_system);
+  add_tool_button(dialog, add_button, "增加", 215, 135, add_system);
+  add_tool_button(dialog, exit_button, "退出", 215, 220, close_create_system);
 
   static const char* const kNote[] = {"注:\"初始系统\"需", "重装驱动程序,建", "议选\"WindowsMe\"",
                                       "或其他系统为模", "板进行创建!"};

@@ -6,7 +6,7 @@
 #include "common/records.h"
 #include "manager/account_form.h"
 #include "manager/function_menu.h"
-#include "platform/bgi.h"
+#include "manager/tool_dialog.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/controls/check_group.h"
 #include "toolkit/controls/text_field.h"
@@ -15,8 +15,6 @@
 #include "toolkit/windows/message_box.h"
 
 namespace {
-
-using I = std::int16_t;
 
 void report_full() { message_box("操作失败", "帐号已有100个,不能再创建", 1, 14, 9); }
 
@@ -38,22 +36,12 @@ void make_password_field(TextField& field, const TextFieldDesc& desc, const char
 
 // One run of the dialog; true after OK, with `entry` holding the input.
 bool run_dialog(SystemNames& systems, Entry& entry) {
-  const auto cx = static_cast<I>(pc::getmaxx() / 2);
-  const auto cy = static_cast<I>(pc::getmaxy() / 2);
   Dialog dialog;
   TextField name_field;
   TextField password_field;
   TextField confirm_field;
   CheckGroup group;
-  mouse_hide();
-  dialog.set_colours(0, 1, 14);
-  dialog.open("创 建 用 户", static_cast<I>(cx - 180), static_cast<I>(cy - 150), static_cast<I>(cx + 180),
-              static_cast<I>(cy + 150), 1);
-  if (!dialog.dialog_open) {
-    mouse_show();
-    return false;
-  }
-  dialog.set_draggable(0);
+  if (!open_tool_dialog(dialog, "创 建 用 户", -180, -150, 180, 150)) return false;
   const TextFieldDesc name_desc{10, 40, kNameFieldSize, 0, "帐  号:", 0, 0, entry.name};
   name_field.create(&name_desc);
   name_field.set_focus(1);

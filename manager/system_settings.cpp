@@ -9,8 +9,8 @@
 #include "common/system_list.h"
 #include "manager/function_menu.h"
 #include "manager/system_removal.h"
+#include "manager/tool_dialog.h"
 #include "manager/tool_state.h"
-#include "platform/bgi.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/graphics/mouse.h"
 #include "toolkit/windows/message_box.h"
@@ -71,13 +71,6 @@ void show_entry(const SystemEntry& entry) {
   settings_public_group.select(entry.is_public != 0 ? 1 : 0);
 }
 
-void make_button(HotkeyButton& b, const char* text, std::int16_t x, std::int16_t y, ActionCallback action) {
-  b.set_padding(10, 4);
-  b.create(text, 0, 0, x, y);
-  b.action = action;
-  system_settings_dialog->add_control(&b);
-}
-
 }  // namespace
 
 void show_system_settings_dialog() {
@@ -98,20 +91,11 @@ void show_system_settings_dialog() {
   Dialog dialog;
   system_settings_dialog = &dialog;
   HotkeyButton apply_button, exit_button, off_button, on_button, delete_button;
-  mouse_hide();
-  const auto cx = static_cast<std::int16_t>(pc::getmaxx() / 2);
-  const auto cy = static_cast<std::int16_t>(pc::getmaxy() / 2);
-  system_settings_dialog->set_colours(0, 1, 14);
-  system_settings_dialog->open("系 统 设 置", static_cast<std::int16_t>(cx - 150),
-                              static_cast<std::int16_t>(cy - 150), static_cast<std::int16_t>(cx + 150),
-                              static_cast<std::int16_t>(cy + 150), 1);
-  if (!dialog.dialog_open) {
-    mouse_show();
+  if (!open_tool_dialog(dialog, "系 统 设 置", -150, -150, 150, 150)) {
     close_list_stream();
     system_settings_dialog = nullptr;
     return;
   }
-  system_settings_dialog->set_draggable(0);
 
   const ItemGroupDesc list_desc{20, 30, 10, static_cast<std::uint16_t>(listed), 0, 0, "系统列表", system_items};
   settings_system_list.create(&list_desc, 3);
@@ -125,14 +109,14 @@ void show_system_settings_dialog() {
   settings_public_group.create(&public_desc);
   if (first.is_public != 0) settings_public_group.select(1);
   system_settings_dialog->add_control(&settings_public_group);
-  make_button(apply_button, "应用", 215, 135, apply_system_settings);
-  make_button(exit_button, "退出", 215, 225, close_system_settings);
+  add_tool_button(dialog, apply_button, "应用", 215, 135, apply_system_settings);
+  add_tool_button(dialog, exit_button, "退出", 215, 225, close_system_settings);
   const TextFieldDesc delay_desc{180, 25, 2, 0, "延时", 0, 0, ""};
   settings_delay_field.create(&delay_desc);
   system_settings_dialog->add_control(&settings_delay_field);
-  make_button(off_button, "关闭", 138, 53, disable_auto_boot);
-  make_button(on_button, "启动", 215, 53, enable_auto_boot);
-  make_button(delete_button, "删除", 215, 180, delete_selected_system);
+  add_tool_button(dialog, off_button, "关闭", 138, 53, disable_auto_boot);
+  add_tool_button(dialog, on_button, "启动", 215, 53, enable_auto_boot);
+  add_tool_button(dialog, delete_button, "删除", 215, 180, delete_selected_system);
 
   mouse_show();
   dialog.run();

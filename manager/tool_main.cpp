@@ -6,8 +6,8 @@
 #include "common/routines.h"
 #include "common/system_list.h"
 #include "manager/function_menu.h"
+#include "manager/tool_dialog.h"
 #include "manager/tool_state.h"
-#include "platform/bgi.h"
 #include "platform/dos.h"
 #include "toolkit/controls/text_field.h"
 #include "toolkit/font/cclib_font.h"
@@ -66,18 +66,11 @@ void check_admin_login() {
 }
 
 void ask_admin_login() {
-  const auto cx = static_cast<std::int16_t>(pc::getmaxx() / 2);
-  const auto cy = static_cast<std::int16_t>(pc::getmaxy() / 2);
   Dialog dialog;
   TextField name_field;
   TextField password_field;
-  mouse_hide();
-  dialog.set_colours(0, 1, 14);
-  dialog.open("请输入管理员信息", static_cast<std::int16_t>(cx - 150), static_cast<std::int16_t>(cy - 100),
-              static_cast<std::int16_t>(cx + 150), static_cast<std::int16_t>(cy + 100), 1);
   // A dialog that cannot be shown asks nothing, and nobody is let in.
-  if (!dialog.dialog_open) quit_to_dos();
-  dialog.set_draggable(0);
+  if (!open_tool_dialog(dialog, "请输入管理员信息", -150, -100, 150, 100)) quit_to_dos();
   const TextFieldDesc name_desc{50, 50, kNameFieldSize, 0, "帐  号:", 0, 0, ""};
   name_field.create(&name_desc);
   name_field.set_focus(1);

@@ -8,7 +8,7 @@
 #include "common/routines.h"
 #include "manager/account_form.h"
 #include "manager/function_menu.h"
-#include "platform/bgi.h"
+#include "manager/tool_dialog.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/graphics/mouse.h"
 #include "toolkit/windows/message_box.h"
@@ -22,8 +22,6 @@ CheckGroup account_systems_group;
 int last_shown_account = 1;
 
 namespace {
-
-using I = std::int16_t;
 
 char account_text[kMaxAccounts][kNameFieldSize];
 char* account_items[kMaxAccounts];
@@ -66,13 +64,6 @@ int load_accounts(AccountEntry& first) {
   return n;
 }
 
-void make_button(HotkeyButton& b, const char* text, I x, ActionCallback action) {
-  b.set_padding(10, 4);
-  b.create(text, 0, 0, x, 245);
-  b.action = action;
-  user_settings_dialog.add_control(&b);
-}
-
 void show_states(const AccountEntry& account) {
   std::int16_t states[kMaxSystems] = {};
   states_from_allowed(account, systems.count, states);
@@ -97,17 +88,7 @@ void show_user_settings_dialog() {
   if (n > kMaxAccounts) message_box("提 示", "帐号多于100个,只列出前100个", 1, 14, 9);
   load_system_names(systems);
 
-  const auto cx = static_cast<I>(pc::getmaxx() / 2);
-  const auto cy = static_cast<I>(pc::getmaxy() / 2);
-  mouse_hide();
-  user_settings_dialog.set_colours(0, 1, 14);
-  user_settings_dialog.open("用 户 设 置", static_cast<I>(cx - 170), static_cast<I>(cy - 150),
-                            static_cast<I>(cx + 190), static_cast<I>(cy + 150), 1);
-  if (!user_settings_dialog.dialog_open) {
-    mouse_show();
-    return;
-  }
-  user_settings_dialog.set_draggable(0);
+  if (!open_tool_dialog(user_settings_dialog, "用 户 设 置", -170, -150, 190, 150)) return;
 
   const ItemGroupDesc list_desc{20, 30, 10, static_cast<std::uint16_t>(listed_accounts), 0, 0, "用户列表",
                                 account_items};
@@ -140,9 +121,9 @@ void show_user_settings_dialog() {
   HotkeyButton apply_button;
   HotkeyButton delete_button;
   HotkeyButton exit_button;
-  make_button(apply_button, "应用", 20, apply_account_settings);
-  make_button(delete_button, "删除", 120, delete_account);
-  make_button(exit_button, "退出", 220, close_user_settings);
+  add_tool_button(user_settings_dialog, apply_button, "应用", 20, 245, apply_account_settings);
+  add_tool_button(user_settings_dialog, delete_button, "删除", 120, 245, delete_account);
+  add_tool_button(user_settings_dialog, exit_button, "退出", 220, 245, close_user_settings);
 
   mouse_show();
   user_settings_dialog.run();
