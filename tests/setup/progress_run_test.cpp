@@ -1,6 +1,7 @@
-// The installer's progress bar, read off the screen as each command of a
-// complete installation starts: empty while the product files are copied,
-// then the steps between the copies, 6 pixels each, up to the full trough.
+// The commands of a complete installation from the product copy on, in
+// their order and byte for byte, with the progress bar read off the screen
+// as each starts: empty while the product files are copied, then the steps
+// between the copies, 6 pixels each, up to the full trough.
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,7 +54,7 @@ class SetupProgress : public SetupRun {
   }
 };
 
-TEST_F(SetupProgress, TheBarMovesBetweenTheCopiesInItsSteps) {
+TEST_F(SetupProgress, TheCommandsRunInOrderWithTheBarsStepsBetweenThem) {
   const kpc_test::HostRun r = setup(install_script(), {"--command-shots"});
   const std::string x = "C:\\WINDOWS\\command\\xcopy ";
   const std::vector<std::pair<std::string, int>> want = {
@@ -85,13 +86,23 @@ TEST_F(SetupProgress, TheBarMovesBetweenTheCopiesInItsSteps) {
       {x + "applic~1 c:\\kobatre\\win981\\vudapp/i/e>nul", 55},
       {"cd\\", 60},
       {x + "mydocu~1 c:\\kobatre\\win981\\vudmyd/i/e>nul", 60},
+      // The start files and the shortcuts, under the full bar.
+      {"copy C:\\WINDOWS\\dosstart.bat c:\\kobatre>nul", 60},
+      {"C:\\WINDOWS\\command\\deltree /y C:\\WINDOWS\\dosstart.bat >nul", 60},
+      {"copy c:\\msdos.sys c:\\kobatre>nul", 60},
+      {"C:", 60},
+      {"copy c:\\autoexec.bat c:\\kobatre>nul", 60},
+      {"copy c:\\config.sys c:\\kobatre>nul", 60},
+      {"C:\\WINDOWS\\command\\deltree /y c:\\autoexec.bat >nul", 60},
+      {"C:\\WINDOWS\\command\\deltree /y c:\\config.sys >nul", 60},
+      {"c:", 60},
+      {"cd\\kobatre", 60},
+      {"copy " + utf8("vornale管理系统.pif") + " C:\\WINDOWS\\desktop>nul", 60},
+      {"copy " + utf8("vornale引导系统.pif") + " C:\\WINDOWS\\desktop>nul", 60},
+      {"copy " + utf8("vornale管理系统.pif") + " win981\\vuddes>nul", 60},
+      {"copy " + utf8("vornale引导系统.pif") + " win981\\vuddes>nul", 60},
   };
-  std::vector<std::pair<std::string, int>> got = steps_at_commands(r);
-  ASSERT_GE(got.size(), want.size()) << joined(r.lines);
-  // What the installation runs afterwards finds the bar full.
-  for (std::size_t i = want.size(); i < got.size(); ++i) EXPECT_EQ(got[i].second, 60) << got[i].first;
-  got.resize(want.size());
-  EXPECT_EQ(got, want);
+  EXPECT_EQ(steps_at_commands(r), want) << joined(r.lines);
 
   // The labels in colour 1 under the trough's left end, middle and right end.
   const Shot s = shot("command-2.png");
