@@ -84,7 +84,7 @@ TEST_F(SetupRun, CompleteInstallationOnAFreshDrive) {
   EXPECT_EQ(dos_file("C:\\AUTOEXEC.BAT"), kAutoexec);
   EXPECT_EQ(attributes("C:\\AUTOEXEC.BAT"), pc::FA_HIDDEN | pc::FA_SYSTEM);
   EXPECT_EQ(dos_file("C:\\MSDOS.SYS"), msdos + "\r\nbootdelay=0\r\nlogo=0\r\n");
-  EXPECT_EQ(attributes("C:\\MSDOS.SYS") & 7, 7);
+  EXPECT_EQ(attributes("C:\\MSDOS.SYS"), 7);
   EXPECT_EQ(attributes("C:\\CONFIG.SYS"), -1);
   EXPECT_EQ(attributes("C:\\WINDOWS\\DOSSTART.BAT"), -1);
   EXPECT_EQ(dos_file("C:\\KOBATRE\\MSDOS.SYS"), msdos);
