@@ -49,7 +49,11 @@ TEST_F(Background, ExistingPathIsStoredAsTyped) {
     const std::string before = list_bytes();
     const kpc_test::HostRun r = run(background(path, "key enter\n"));
     EXPECT_TRUE(shows("dialog.png", "背 景 设 置"));
-    EXPECT_TRUE(shows("dialog.png", "最高支持800*600,256色BMP图。"));
+    EXPECT_TRUE(shows("dialog.png", "完整路径:"));
+    // The two hint lines at (20, 30) and (20, 50) of the dialog at (139, 159).
+    const std::pair<int, int> nowhere{-1, -1};
+    EXPECT_EQ(find_text("dialog.png", "最高支持800*600,256色BMP图。").value_or(nowhere), std::make_pair(159, 189));
+    EXPECT_EQ(find_text("dialog.png", "输入路径 例: C:\\KOBATRE\\VUD.BMP ").value_or(nowhere), std::make_pair(159, 209));
     EXPECT_TRUE(shows("box.png", "操作完成"));
     EXPECT_TRUE(shows("box.png", "开机背景已变换"));
     EXPECT_TRUE(shows("menu.png", " 功能菜单"));
