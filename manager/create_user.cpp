@@ -27,10 +27,7 @@ struct Entry {
 };
 
 void make_password_field(TextField& field, const TextFieldDesc& desc, const char* kept) {
-  // Created empty, so that no password is ever drawn as plain text.
-  field.create(&desc);
-  field.set_password();
-  field.allow_ime(0);
+  create_password_field(field, desc);
   if (kept[0] != '\0') field.set_text(kept);
 }
 

@@ -19,6 +19,12 @@ bool open_tool_dialog(Dialog& dialog, const char* title, std::int16_t left, std:
   return true;
 }
 
+void create_password_field(TextField& field, const TextFieldDesc& desc) {
+  field.create(&desc);
+  field.set_password();
+  field.allow_ime(0);
+}
+
 void add_tool_button(Dialog& dialog, HotkeyButton& button, const char* caption, std::int16_t x, std::int16_t y,
                      ActionCallback action) {
   button.set_padding(10, 4);

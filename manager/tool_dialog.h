@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "toolkit/controls/button.h"
+#include "toolkit/controls/text_field.h"
 #include "toolkit/windows/dialog.h"
 
 // Hides the pointer and opens the dialog over the rectangle whose corners lie
@@ -13,6 +14,10 @@
 // with the pointer shown again, when the screen under it cannot be saved.
 bool open_tool_dialog(Dialog& dialog, const char* title, std::int16_t left, std::int16_t top, std::int16_t right,
                       std::int16_t bottom);
+
+// Creates a password field from the descriptor (initial text empty, so no
+// password is ever drawn as plain text): echo off, no pinyin input.
+void create_password_field(TextField& field, const TextFieldDesc& desc);
 
 // Creates the button with its caption at (x, y) of the dialog, sets its
 // action and registers it.

@@ -76,9 +76,7 @@ void ask_admin_login() {
   name_field.set_focus(1);
   dialog.add_control(&name_field);
   const TextFieldDesc password_desc{50, 100, kNameFieldSize, 0, "密  码:", 0, 0, ""};
-  password_field.create(&password_desc);
-  password_field.set_password();
-  password_field.allow_ime(0);
+  create_password_field(password_field, password_desc);
   dialog.add_control(&password_field);
   dialog.add_ok(30, 155);
   dialog.add_cancel(176, 155);

@@ -101,14 +101,10 @@ void show_user_settings_dialog() {
   account_name_field.create(&name_desc);
   user_settings_dialog.add_control(&account_name_field);
   const TextFieldDesc password_desc{20, 170, kNameFieldSize, 0, "密码:", 0, 0, ""};
-  account_password_field.create(&password_desc);
-  account_password_field.set_password();
-  account_password_field.allow_ime(0);
+  create_password_field(account_password_field, password_desc);
   user_settings_dialog.add_control(&account_password_field);
   const TextFieldDesc confirm_desc{20, 205, kNameFieldSize, 0, "确认密码:", 0, 0, ""};
-  account_confirm_field.create(&confirm_desc);
-  account_confirm_field.set_password();
-  account_confirm_field.allow_ime(0);
+  create_password_field(account_confirm_field, confirm_desc);
   user_settings_dialog.add_control(&account_confirm_field);
 
   systems_desc = ItemGroupDesc{230, 30, 10, static_cast<std::uint16_t>(systems.count), 0, 0, "可用系统",
