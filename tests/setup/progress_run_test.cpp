@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/fixtures/command_shots.h"
 #include "tests/setup/setup_fixture.h"
 
 namespace setup_test {
@@ -35,18 +36,11 @@ class SetupProgress : public SetupRun {
   }
 
   // Each command line the installer ran from its first product copy on,
-  // without its status and folder, with the steps on the screen as it started. A line's
-  // screenshot comes before the lines of what it runs, its exec line after.
+  // without its status and folder, with the steps on the screen as it started.
   std::vector<std::pair<std::string, int>> steps_at_commands(const kpc_test::HostRun& r) const {
     std::vector<std::pair<std::string, int>> out;
-    std::vector<std::string> open;
     bool started = false;
-    for (const std::string& l : r.lines) {
-      if (l.rfind("shot command-", 0) == 0) open.push_back(l.substr(5));
-      if (l.rfind("exec ", 0) != 0 || open.empty()) continue;
-      const std::string shot_name = open.back();
-      open.pop_back();
-      const std::string command = l.substr(l.find(' ', l.find(' ', 5) + 1) + 1);
+    for (const auto& [command, shot_name] : fixtures_test::commands_with_shots(r.lines)) {
       started = started || command == "copy kobatre.exe c:\\kobatre>nul";
       if (started && command != "D:\\SETUP.EXE") out.emplace_back(command, steps_in(shot_name));
     }

@@ -5,9 +5,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,9 +17,8 @@
 #include "platform/charset.h"
 #include "platform/devices/screenshot.h"
 #include "tests/fixtures/drive_reader.h"
+#include "tests/fixtures/screen_text.h"
 #include "tests/platform/runner_helpers.h"
-#include "toolkit/font/ascii8x16.h"
-#include "toolkit/font/cclib_font.h"
 
 namespace setup_test {
 
@@ -164,60 +163,12 @@ class SetupRun : public ::testing::Test {
   }
 
   // Where the screenshot shows the GB2312 text in one colour with the real
-  // font (16x16 characters and 8x16 ASCII, no gaps): the top-left corner of
-  // the first box in which every pixel of the text's shapes has the colour
-  // and no other pixel has it; nothing when it is shown nowhere.
+  // font (fixtures_test::find_text_in_png); nothing when it is shown nowhere.
   std::optional<std::pair<int, int>> find_text(const std::string& shot_name, const char* gb_text) const {
-    const Shot s = shot(shot_name);
-    const std::vector<std::vector<bool>> mask = text_mask(gb_text);
-    if (s.w == 0 || mask.empty() || mask[0].empty()) return std::nullopt;
-    const int mw = static_cast<int>(mask[0].size());
-    const int mh = static_cast<int>(mask.size());
-    int first_x = -1, first_y = -1;
-    for (int y = 0; y < mh && first_x < 0; ++y)
-      for (int x = 0; x < mw; ++x)
-        if (mask[y][x]) {
-          first_x = x;
-          first_y = y;
-          break;
-        }
-    if (first_x < 0) return std::nullopt;
-    for (int oy = 0; oy + mh <= s.h; ++oy)
-      for (int ox = 0; ox + mw <= s.w; ++ox) {
-        const std::uint32_t ink = s.at(ox + first_x, oy + first_y);
-        bool match = true;
-        for (int y = 0; y < mh && match; ++y)
-          for (int x = 0; x < mw && match; ++x) match = (s.at(ox + x, oy + y) == ink) == mask[y][x];
-        if (match) return std::make_pair(ox, oy);
-      }
-    return std::nullopt;
+    return fixtures_test::find_text_in_png((shots() / shot_name).string(), gb_text);
   }
   bool shows(const std::string& shot_name, const char* gb_text) const {
     return find_text(shot_name, gb_text).has_value();
-  }
-
-  // The pixels font_text sets for a text, a row of 16 lines.
-  static std::vector<std::vector<bool>> text_mask(const char* gb_text) {
-    std::vector<std::vector<bool>> rows(16);
-    std::ifstream font(kpc_test::build_dir() + "/assets/clib16j.dot", std::ios::binary);
-    const auto* t = reinterpret_cast<const std::uint8_t*>(gb_text);
-    for (std::size_t i = 0; t[i] != 0;) {
-      if (t[i] >= 0xA1 && t[i + 1] != 0) {
-        std::uint8_t glyph[32] = {};
-        if (CclibFont::has_glyph(t[i], t[i + 1])) {
-          font.seekg(CclibFont::glyph_offset(t[i], t[i + 1]));
-          font.read(reinterpret_cast<char*>(glyph), sizeof glyph);
-        }
-        for (int y = 0; y < 16; ++y)
-          for (int x = 0; x < 16; ++x) rows[y].push_back((glyph[(x < 8 ? 0 : 16) + y] >> (7 - x % 8)) & 1);
-        i += 2;
-      } else {
-        for (int y = 0; y < 16; ++y)
-          for (int x = 0; x < 8; ++x) rows[y].push_back((Ascii8x16Font[t[i]][y] >> (7 - x)) & 1);
-        i += 1;
-      }
-    }
-    return rows;
   }
 
   kpc_test::TempDir dir_;
