@@ -85,19 +85,14 @@ bool copy_and_check(const char* source, const char* dest) {
   end_program();
 }
 
-// Stored files of N are what an earlier attempt left when it failed (its
-// vudsys<N> went, so N counted as free): none of them may pass for a copy of
-// this template, so they go before the copies. false when one stays.
-bool remove_leftovers() {
-  for (const SystemFileName& f : kSystemFiles) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%s%s", f.stem, new_system_digit);
-    if (!build_path(windows_folder(), "\\", name)) return false;
-    pc::_dos_setfileattr(path_buffer, 0);
-    pc::unlink(path_buffer);
-    if (windows_file_exists(name)) return false;
-  }
-  return true;
+// A stored file of N before its copy is made: what an earlier attempt left
+// when it failed (its vudsys<N> went, so N counted as free). It goes, so that
+// it cannot pass for a copy of this template; false when it stays.
+bool remove_leftover(const char* name) {
+  if (!build_path(windows_folder(), "\\", name)) return false;
+  pc::_dos_setfileattr(path_buffer, 0);
+  pc::unlink(path_buffer);
+  return !windows_file_exists(name);
 }
 
 void load_templates() {
@@ -255,7 +250,6 @@ void copy_system_files() {
   const int number = first_free_system_number(list_header.current_system);
   if (number == 0) refuse_and_end("操作失败", "软件已经部份损坏,不能加系统");
   system_digit_text(number, new_system_digit);
-  if (!remove_leftovers()) copy_failed(false);
 
   const bool live = template_number == list_header.current_system;
   for (int i : kClearOrder) {
@@ -272,6 +266,7 @@ void copy_system_files() {
       std::snprintf(source, sizeof source, "%s%s", kSystemFiles[i].stem, template_digit);
     char dest[16];
     std::snprintf(dest, sizeof dest, "%s%s", kSystemFiles[i].stem, new_system_digit);
+    if (!remove_leftover(dest)) copy_failed(live && i == 0);
     // The protocol file is the one a system may lack.
     if (i == kSystemFileCount - 1 && !windows_file_exists(source)) break;
     if (!copy_and_check(source, dest)) copy_failed(live && i == 0);

@@ -291,9 +291,10 @@ TEST_F(CreateSystemRun, FailedCopiesLeaveWhatTheyMade) {
 }
 
 // Stored files of the free number left by an earlier attempt that failed
-// (only its vudsys went) are no copies of this template: a copy that fails
-// is not taken for done because an old file has its name, and a template
-// without a protocol file leaves the new system none.
+// (only its vudsys went) are no copies of this template: each goes just
+// before its copy, so a copy that fails is not taken for done because an old
+// file has its name, and a template without a protocol file leaves the new
+// system none.
 TEST_F(CreateSystemRun, FilesLeftByAnEarlierAttemptAreNotTaken) {
   struct Case {
     const char* what;
@@ -324,6 +325,10 @@ TEST_F(CreateSystemRun, FilesLeftByAnEarlierAttemptAreNotTaken) {
       EXPECT_EQ(list_bytes(), before);
       EXPECT_FALSE(exists(windows("VUDSYS4")));
       EXPECT_FALSE(exists(windows("VUDWIN4")));
+      // Made before the failure; and one the copies never reached, which the
+      // failed attempt leaves as it found it.
+      EXPECT_EQ(win("VUDUSER4"), win("VUDUSER2"));
+      EXPECT_EQ(win("VUDINI4"), "earlier attempt");
     }
   }
 }
