@@ -141,7 +141,7 @@ TEST_F(FileDialogTest, EnterInTheFieldOnAPatternFillsTheListWithoutChoosing) {
   EXPECT_STREQ(folder_prefix, "");
 }
 
-TEST_F(FileDialogTest, TheFieldListAndButtonsLieAtTheirPlacesInTheCentredDialog) {
+TEST_F(FileDialogTest, TheCentredDialogHoldsItsControlsInPlaceAndCanBeDragged) {
   // The dialog, 350 x 240, at ((639 - 350) / 2 - 5, (479 - 240) / 2 - 5); a
   // field's label lies 8 right of and 6 below its corner, a list's title 10
   // and 3, a button's caption 15 and 4.
@@ -160,6 +160,16 @@ TEST_F(FileDialogTest, TheFieldListAndButtonsLieAtTheirPlacesInTheCentredDialog)
   std::string out;
   EXPECT_EQ(run_dialog("C:\\DATA\\*.*", "shot layout.png\nkey esc", out), 0);
   EXPECT_TRUE(seen);
+
+  // Dragged by its title bar, it moves.
+  std::vector<int> moved;
+  on_shot([&](const std::string&) {
+    std::int16_t dx1 = 0, dy1 = 0, dx2 = 0, dy2 = 0;
+    file_dialog.get_rect(&dx1, &dy1, &dx2, &dy2);
+    moved = {dx1, dy1, dx2, dy2};
+  });
+  EXPECT_EQ(run_dialog("C:\\DATA\\*.*", "move 250 125\npress\nwait 30\nmove 300 175\nwait 30\nrelease\nwait 30\nshot moved.png\nkey esc", out), 0);
+  EXPECT_EQ(moved, std::vector<int>({x + 50, y + 50, x + 400, y + 290}));
 }
 
 TEST_F(FileDialogTest, TheResultFollowsWhatWasTypedAndChosen) {
