@@ -266,7 +266,9 @@ void copy_system_files() {
       std::snprintf(source, sizeof source, "%s%s", kSystemFiles[i].stem, template_digit);
     char dest[16];
     std::snprintf(dest, sizeof dest, "%s%s", kSystemFiles[i].stem, new_system_digit);
-    if (!remove_leftover(dest)) copy_failed(live && i == 0);
+    // A template whose vudsys went may give its own number as N: its files
+    // are the sources then, and stay.
+    if (std::strcmp(source, dest) != 0 && !remove_leftover(dest)) copy_failed(live && i == 0);
     // The protocol file is the one a system may lack.
     if (i == kSystemFileCount - 1 && !windows_file_exists(source)) break;
     if (!copy_and_check(source, dest)) copy_failed(live && i == 0);

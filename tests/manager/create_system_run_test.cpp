@@ -333,5 +333,23 @@ TEST_F(CreateSystemRun, FilesLeftByAnEarlierAttemptAreNotTaken) {
   }
 }
 
+// A stored template whose vudsys went gives its own number as the free one:
+// its files are the sources of the copies and stay as they were; the copy of
+// the missing vudsys fails.
+TEST_F(CreateSystemRun, TemplateOfTheFreeNumberKeepsItsFiles) {
+  fs::remove(windows("VUDSYS2"));
+  std::vector<std::string> stored;
+  for (const char* stem : kStems) stored.push_back(win(std::string(stem) + "2"));
+  const std::string before = list_bytes();
+  const kpc_test::HostRun r = run(create(2, "NEWSYS", false) + boxes(1));
+  EXPECT_TRUE(ended(r)) << joined(r.lines);
+  EXPECT_TRUE(shows("box2.png", "文件拷贝失败,请重新操作"));
+  EXPECT_EQ(list_bytes(), before);
+  for (int i = 0; i < 5; ++i) {
+    if (i == 1) continue;
+    EXPECT_EQ(win(std::string(kStems[i]) + "2"), stored[i]) << kStems[i];
+  }
+}
+
 }  // namespace
 }  // namespace manager_test
