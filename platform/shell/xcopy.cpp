@@ -221,6 +221,13 @@ int stand_in_xcopy(const ProgramArgs& args) {
     return 4;
   }
   bool many = src_is_dir || has_wildcards(pattern);
+  // A single source that is not there is reported before the destination is
+  // looked at, so no question is asked about it.
+  if (!many && !fs.exists(join(src_dir, pattern))) {
+    say("File not found - " + src);
+    say("0 File(s) copied");
+    return 1;
+  }
 
   // The destination: a folder, or one file name.
   std::string dst_dir, dst_file;

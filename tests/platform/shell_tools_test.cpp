@@ -63,12 +63,15 @@ TEST_F(Tools, XcopyExitCodes) {
       {"no arguments", "", 4},
       {"unknown switch", "win982 out /z", 4},
       {"onto itself", "win982\\win.ini win982", 4},
+      // Reported before the destination, which is then not asked about.
+      {"single source missing", "mydocu~1 c:\\kobatre\\win981\\vudmyd/i/e", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(run(std::string("C:\\WINDOWS\\command\\xcopy ") + c.args + " >nul"), c.code);
   }
   EXPECT_EQ(read("C:\\KOBATRE\\OUT\\WIN.INI"), "win");
+  EXPECT_FALSE(machine().fs.exists("C:\\KOBATRE\\WIN981\\VUDMYD"));
 }
 
 TEST_F(Tools, XcopyNeedsItsModule) {
