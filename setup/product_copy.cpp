@@ -57,26 +57,10 @@ void copy_if_built(int built) {
   if (built) pc::system(copy_command);
 }
 
-// A folder of that name (trailing blanks aside) in the current folder.
-bool folder_present(const char* name) {
-  char plain[32];
-  std::size_t n = std::strlen(name);
-  while (n > 0 && name[n - 1] == ' ') --n;
-  if (n == 0 || n >= sizeof plain) return false;
-  std::memcpy(plain, name, n);
-  plain[n] = '\0';
-  unsigned attributes = 0;
-  return pc::_dos_getfileattr(plain, &attributes) == 0 && (attributes & pc::FA_DIREC) != 0;
-}
-
-// Runs the built xcopy_command only when its source folder is there: xcopy
-// would ask whether a missing source names a file or a folder, and wait.
-void xcopy_if_built(int built, const char* source) {
-  if (built && folder_present(source)) pc::system(xcopy_command);
-}
-
+// A missing source folder makes xcopy copy nothing, and the installation
+// goes on.
 void copy_folder(const char* source, const char* destination, const char* digit) {
-  xcopy_if_built(build_xcopy_command(source, destination, digit), source);
+  if (build_xcopy_command(source, destination, digit)) pc::system(xcopy_command);
 }
 
 // The live system files and their backups, in the order they are copied;
@@ -203,5 +187,5 @@ void copy_product_and_snapshot_system() {
 
   const int built = build_xcopy_command("mydocu~1", "vudmyd", "1");
   pc::system("cd\\");
-  xcopy_if_built(built, "mydocu~1");
+  if (built) pc::system(xcopy_command);
 }
