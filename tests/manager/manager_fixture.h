@@ -7,6 +7,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -144,16 +146,32 @@ class ManagerRun : public ::testing::Test {
   std::string list_bytes() const { return read(kobatre("WIN_STR")); }
   std::string account_bytes() const { return read(kobatre("USER")); }
 
-  // The header of win_str; nothing when the file is shorter than one.
-  std::optional<SystemListHeader> header() const {
-    const std::string bytes = list_bytes();
-    if (bytes.size() < static_cast<std::size_t>(kSystemListHeaderSize)) return std::nullopt;
-    std::uint8_t raw[kSystemListHeaderSize];
-    std::memcpy(raw, bytes.data(), sizeof raw);
-    SystemListHeader h;
-    unpack_system_list_header(raw, h);
-    return h;
+  // The whole records of N bytes of a file's bytes from an offset on, each
+  // unpacked by the program's own routine.
+  template <class Record, std::size_t N>
+  static std::vector<Record> records(const std::string& bytes, std::size_t from,
+                                     void (*unpack)(const std::uint8_t (&)[N], Record&)) {
+    std::vector<Record> out;
+    for (std::size_t at = from; at + N <= bytes.size(); at += N) {
+      std::uint8_t raw[N];
+      std::memcpy(raw, bytes.data() + at, N);
+      Record r;
+      unpack(raw, r);
+      out.push_back(r);
+    }
+    return out;
   }
+  // The first record of the bytes; nothing when they are shorter than one.
+  template <class Record, std::size_t N>
+  static std::optional<Record> first_record(const std::string& bytes,
+                                            void (*unpack)(const std::uint8_t (&)[N], Record&)) {
+    const std::vector<Record> all = records(bytes.substr(0, std::min(bytes.size(), N)), 0, unpack);
+    if (all.empty()) return std::nullopt;
+    return all.front();
+  }
+
+  // The header of win_str; nothing when the file is shorter than one.
+  std::optional<SystemListHeader> header() const { return first_record(list_bytes(), unpack_system_list_header); }
   void set_header(const SystemListHeader& h) const {
     std::string bytes = list_bytes();
     ASSERT_GE(bytes.size(), static_cast<std::size_t>(kSystemListHeaderSize));
@@ -164,30 +182,10 @@ class ManagerRun : public ::testing::Test {
   }
   // The entries of win_str in list order, as many whole ones as the file holds.
   std::vector<SystemEntry> systems() const {
-    const std::string bytes = list_bytes();
-    std::vector<SystemEntry> out;
-    for (std::size_t at = kSystemListHeaderSize; at + kSystemEntrySize <= bytes.size(); at += kSystemEntrySize) {
-      std::uint8_t raw[kSystemEntrySize];
-      std::memcpy(raw, bytes.data() + at, sizeof raw);
-      SystemEntry e;
-      unpack_system_entry(raw, e);
-      out.push_back(e);
-    }
-    return out;
+    return records(list_bytes(), kSystemListHeaderSize, unpack_system_entry);
   }
   // The records of user, passwords in the stored form.
-  std::vector<AccountEntry> accounts() const {
-    const std::string bytes = account_bytes();
-    std::vector<AccountEntry> out;
-    for (std::size_t at = 0; at + kAccountEntrySize <= bytes.size(); at += kAccountEntrySize) {
-      std::uint8_t raw[kAccountEntrySize];
-      std::memcpy(raw, bytes.data() + at, sizeof raw);
-      AccountEntry a;
-      unpack_account_entry(raw, a);
-      out.push_back(a);
-    }
-    return out;
-  }
+  std::vector<AccountEntry> accounts() const { return records(account_bytes(), 0, unpack_account_entry); }
   void set_accounts(const std::vector<AccountEntry>& list) const {
     std::string bytes;
     for (const AccountEntry& a : list) {
@@ -207,13 +205,7 @@ class ManagerRun : public ::testing::Test {
   }
   // The content of delay; nothing when it is missing or short.
   std::optional<AutoBootSetting> delay() const {
-    const std::string bytes = read(kobatre("DELAY"));
-    if (bytes.size() < static_cast<std::size_t>(kAutoBootSettingSize)) return std::nullopt;
-    std::uint8_t raw[kAutoBootSettingSize];
-    std::memcpy(raw, bytes.data(), sizeof raw);
-    AutoBootSetting s;
-    unpack_auto_boot_setting(raw, s);
-    return s;
+    return first_record(read(kobatre("DELAY")), unpack_auto_boot_setting);
   }
 
   // The DOS attributes of a file of the drive (a DOS path such as
