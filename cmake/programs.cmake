@@ -20,9 +20,8 @@ function(kpc_add_program exe parts)
 endfunction()
 
 # The tests of a program, from tests/<folder>/*.cpp as <folder>_tests:
-# in-process tests of its parts, and end-to-end runs of the program through
-# the runner.
-function(kpc_add_program_tests folder exe parts)
+# in-process tests of its parts, and end-to-end runs through the runner.
+function(kpc_add_program_tests folder parts)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -31,10 +30,14 @@ function(kpc_add_program_tests folder exe parts)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${parts} kpcfixtures GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${KPC_DOS_CHARSET})
+  # The run tests start the programs through the runner, and may hand a
+  # drive from one program to the next.
   add_dependencies(${target} pc)
-  if(TARGET ${exe})
-    add_dependencies(${target} ${exe})
-  endif()
+  foreach(program kobatre kobat setup)
+    if(TARGET ${program})
+      add_dependencies(${target} ${program})
+    endif()
+  endforeach()
   gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES ENVIRONMENT "KPC_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
