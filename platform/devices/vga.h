@@ -225,6 +225,8 @@ class Vga {
   int plain_plane_ = -1;  // the one plane of plain_map_, if it has one
   bool window_plain_ = false;
   std::uint32_t window_base_ = 0;
+  // The registers are as end_planar_call leaves them, untouched since.
+  bool at_call_end_ = false;
 
   std::array<std::uint8_t, 16> seq_{};
   std::uint8_t seq_index_ = 0;
