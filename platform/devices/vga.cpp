@@ -324,9 +324,9 @@ void Vga::write_window_block(std::uint16_t off, const std::uint8_t* src, std::ui
   for (std::uint32_t i = 0; i < len; ++i) write_window_slow(static_cast<std::uint16_t>(off + i), src[i]);
 }
 
-void Vga::end_planar_call(const std::array<std::uint8_t, 4>* latches) {
-  if (latches != nullptr) {
-    latch_ = *latches;
+void Vga::end_planar_call(bool read, std::uint32_t latches) {
+  if (read) {
+    for (int p = 0; p < 4; ++p) latch_[p] = static_cast<std::uint8_t>(latches >> (8 * p));
     latch_off_ = kNoLatchOff;
   }
   if (at_call_end_) return;
