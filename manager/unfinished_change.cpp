@@ -22,10 +22,22 @@ bool write_over(const char* path, const std::uint8_t* bytes, unsigned len) {
   return pc::fclose(s) == 0 && written;
 }
 
+long file_size(const char* path) {
+  pc::Stream* s = open_shared_file(path, "rb");
+  if (s == nullptr) return -1;
+  const long size = stream_size(s);
+  pc::fclose(s);
+  return size;
+}
+
 // user2, complete before the removal marked itself, takes the place of user.
+// A removal keeps every whole record, so a user2 of another size is no copy
+// of this removal's and is left alone.
 bool take_account_copy() {
   if (!present(kAccountCopyPath)) return true;
   if (present(kAccountPath)) {
+    const long whole = file_size(kAccountPath) / kAccountEntrySize * kAccountEntrySize;
+    if (file_size(kAccountCopyPath) != whole) return true;
     pc::_dos_setfileattr(kAccountPath, 0);
     if (pc::unlink(kAccountPath) != 0) return false;
   }
