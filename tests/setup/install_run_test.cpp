@@ -200,16 +200,7 @@ TEST_F(SetupRun, TheUninstallRemovesTheInstalledShortcuts) {
   }
   ASSERT_FALSE(fs::is_empty(host("WINDOWS/Desktop")));
 
-  // The first start (the hint, the path question), the system menu closed,
-  // the user menu's uninstall with the administrator's login, confirmed and
-  // the note taken.
-  const fs::path script = dir_.path() / "uninstall.txt";
-  kpc_test::write_file(script,
-                       "wait 1000\nkey enter\nwait 1000\nkey enter\nwait 1000\nkey esc\nwait 500\n"
-                       "key down\nwait 200\nkey down\nwait 200\nkey enter\nwait 500\n"
-                       "text admin\nkey tab\ntext 1234\nkey enter\nwait 800\n"
-                       "key enter\nwait 500\nkey enter\nwait 1000\n");
-  const kpc_test::HostRun r = kpc_test::run_pc({"boot", "--drive", "C=" + c_.string(), "--script", script.string()});
+  const kpc_test::HostRun r = first_start_and_uninstall();
   ASSERT_EQ(r.status, 0) << joined(r.lines);
   EXPECT_TRUE(has_line(r, "int18")) << joined(r.lines);
   EXPECT_FALSE(fs::exists(host("KOBATRE")));
@@ -388,11 +379,13 @@ TEST_F(SetupRun, BackupsThatFailEndTheInstallation) {
   struct Case {
     const char* what;
     std::vector<std::string> options;
-    bool leftovers;  // an install folder and a backup of an installation cut off early
+    const char* failing;  // the copy that fails at each attempt
+    bool leftovers;       // an install folder and a backup of an installation cut off early
   };
-  const Case cases[] = {{"user.dat cannot be copied", {"--fail-copy", "USER.DAT"}, false},
-                        {"a full disk", {"--disk-full"}, false},
-                        {"user.dat cannot be copied, with leftovers", {"--fail-copy", "USER.DAT"}, true}};
+  const char* user_dat = "copy user.dat vuduser>nul";
+  const Case cases[] = {{"user.dat cannot be copied", {"--fail-copy", "USER.DAT"}, user_dat, false},
+                        {"system.ini cannot be copied", {"--fail-copy", "SYSTEM.INI"}, "copy system.ini vudini>nul", false},
+                        {"user.dat cannot be copied, with leftovers", {"--fail-copy", "USER.DAT"}, user_dat, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fresh_drive();
@@ -403,7 +396,7 @@ TEST_F(SetupRun, BackupsThatFailEndTheInstallation) {
     }
     const Tree before = tree();
     const kpc_test::HostRun r = setup(install_script(), c.options);
-    EXPECT_EQ(count_lines(r, "exec 1 C:\\WINDOWS copy user.dat vuduser>nul"), kBackupAttempts) << joined(r.lines);
+    EXPECT_EQ(count_lines(r, std::string("exec 1 C:\\WINDOWS ") + c.failing), kBackupAttempts) << joined(r.lines);
     EXPECT_TRUE(shows("done.png", "系统文件无法备份,安装没有完成!!!"));
     Tree after = tree();
     if (c.leftovers) {
