@@ -113,8 +113,8 @@ class UninstallPowerCut : public ::testing::TestWithParam<std::tuple<bool, int>>
     }
     long install_files = 0;
     for (const auto& [name, bytes] : now)
-      if (in_install_folder(name) && name.rfind("<attr> ", 0) != 0) ++install_files;
-    if (install_files > 0) left += " " + std::to_string(install_files) + " entries of C:\\KOBATRE";
+      if (in_install_folder(name) && name != "KOBATRE" && name.rfind("<attr> ", 0) != 0) ++install_files;
+    if (now.count("KOBATRE")) left += " C:\\KOBATRE with " + std::to_string(install_files) + " files";
   }
 
   kpc_test::TempDir dir_;
