@@ -43,6 +43,13 @@ inline std::string uninstall_script(const std::string& answers) {
          answers;
 }
 
+// Whether a run's transcript holds the line.
+inline bool has_line(const kpc_test::HostRun& r, const std::string& line) {
+  for (const std::string& l : r.lines)
+    if (l == line) return true;
+  return false;
+}
+
 // The confirmation and the note answered with Enter.
 inline const std::string kConfirmed = "key enter\nwait 500\nkey enter\nwait 1000\n";
 

@@ -14,7 +14,6 @@
 // Under the sanitizers a stride of them is enough.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -38,10 +37,6 @@ constexpr int kStride = 7;
 constexpr int kStride = 1;
 #endif
 
-bool has_line(const HostRun& r, const std::string& line) {
-  return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end();
-}
-
 std::string line_starting(const HostRun& r, const std::string& prefix) {
   for (const std::string& l : r.lines)
     if (l.rfind(prefix, 0) == 0) return l;
@@ -63,7 +58,7 @@ class UninstallPowerCut : public ::testing::TestWithParam<std::tuple<bool, int>>
     const fs::path uncut = dir_.path() / "uncut";
     fs::copy(start_, uncut, fs::copy_options::recursive);
     const HostRun r = run(uncut, {});
-    ASSERT_TRUE(has_line(r, "int18")) << joined(r.lines);
+    ASSERT_TRUE(uninstall_test::has_line(r, "int18")) << joined(r.lines);
     after_ = kpc_test::drive_image(uncut);
     pre_install_windows_ = line_starting(run(uncut, {}), "windows ");
     ASSERT_NE(pre_install_windows_, "<none>");
@@ -134,9 +129,9 @@ TEST_P(UninstallPowerCut, EachCutIsFinishedByTheNextRunOrLeavesThePreInstallWind
     fs::remove_all(c);
     fs::copy(start_, c, fs::copy_options::recursive);
     const HostRun cut = run(c, {"--power-cut", std::to_string(k)});
-    if (!has_line(cut, "power-cut " + std::to_string(k))) {
+    if (!uninstall_test::has_line(cut, "power-cut " + std::to_string(k))) {
       // The uninstall makes fewer changes: it ran whole.
-      EXPECT_TRUE(has_line(cut, "int18")) << joined(cut.lines);
+      EXPECT_TRUE(uninstall_test::has_line(cut, "int18")) << joined(cut.lines);
       EXPECT_EQ(kpc_test::image_difference(kpc_test::drive_image(c), after_), "");
       ended = true;
       break;
@@ -144,8 +139,8 @@ TEST_P(UninstallPowerCut, EachCutIsFinishedByTheNextRunOrLeavesThePreInstallWind
     ++cuts;
     const DriveImage left_by_cut = kpc_test::drive_image(c);
     const HostRun next = run(c, {});
-    if (has_line(next, "run C:\\KOBATRE\\KOBATRE.EXE")) {
-      EXPECT_TRUE(has_line(next, "int18")) << joined(next.lines);
+    if (uninstall_test::has_line(next, "run C:\\KOBATRE\\KOBATRE.EXE")) {
+      EXPECT_TRUE(uninstall_test::has_line(next, "int18")) << joined(next.lines);
       EXPECT_EQ(kpc_test::image_difference(kpc_test::drive_image(c), after_), "");
       ++(left_by_cut == before_ ? old : resumed);
     } else {

@@ -21,12 +21,6 @@ using kpc_test::DriveImage;
 using kpc_test::HostRun;
 using kpc_test::joined;
 
-bool has_line(const HostRun& r, const std::string& line) {
-  for (const std::string& l : r.lines)
-    if (l == line) return true;
-  return false;
-}
-
 class UninstallStops : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,7 +52,7 @@ class UninstallStops : public ::testing::Test {
     const fs::path script = dir_.path() / "uncut.txt";
     kpc_test::write_file(script, uninstall_test::uninstall_script(uninstall_test::kConfirmed));
     const HostRun r = kpc_test::run_pc({"boot", "--script", script.string(), "--drive", "C=" + other.string()});
-    EXPECT_TRUE(has_line(r, "int18")) << joined(r.lines);
+    EXPECT_TRUE(uninstall_test::has_line(r, "int18")) << joined(r.lines);
     return kpc_test::drive_image(other);
   }
 
@@ -90,8 +84,8 @@ TEST_F(UninstallStops, WithoutDeltreeTheBoxSaysSoAndTheProgramEndsChangingNothin
   const HostRun r = run("");
   EXPECT_TRUE(box_shows("Vornale系统文件丢失,请运行SETUP程序修复后!!!"));
   // The program ends and the start goes on into Windows.
-  EXPECT_TRUE(has_line(r, "exit 0 C:\\KOBATRE\\KOBATRE.EXE")) << joined(r.lines);
-  EXPECT_FALSE(has_line(r, "int18"));
+  EXPECT_TRUE(uninstall_test::has_line(r, "exit 0 C:\\KOBATRE\\KOBATRE.EXE")) << joined(r.lines);
+  EXPECT_FALSE(uninstall_test::has_line(r, "int18"));
   EXPECT_EQ(kpc_test::image_difference(kpc_test::drive_image(c_), before), "");
 }
 
@@ -104,7 +98,7 @@ class UninstallStartFileFault : public UninstallStops, public ::testing::WithPar
 TEST_P(UninstallStartFileFault, StopsWithABoxNamingItAndKeepsTheInstallFolder) {
   const std::string name = GetParam();
   const HostRun r = run(uninstall_test::kConfirmed, {"--fail-copy", name});
-  EXPECT_FALSE(has_line(r, "int18"));
+  EXPECT_FALSE(uninstall_test::has_line(r, "int18"));
   EXPECT_TRUE(box_shows(("启动文件" + name + "未能恢复,卸载已中止,原文件仍在C:\\KOBATRE!!!").c_str()));
   const DriveImage now = kpc_test::drive_image(c_);
   DriveImage install = part(now, {"KOBATRE/"});
@@ -122,8 +116,8 @@ TEST_P(UninstallStartFileFault, StopsWithABoxNamingItAndKeepsTheInstallFolder) {
 
   const DriveImage after = uncut_after();
   const HostRun again = run(uninstall_test::kConfirmed);
-  EXPECT_TRUE(has_line(again, "run C:\\KOBATRE\\KOBATRE.EXE"));
-  EXPECT_TRUE(has_line(again, "int18")) << joined(again.lines);
+  EXPECT_TRUE(uninstall_test::has_line(again, "run C:\\KOBATRE\\KOBATRE.EXE"));
+  EXPECT_TRUE(uninstall_test::has_line(again, "int18")) << joined(again.lines);
   EXPECT_EQ(kpc_test::image_difference(kpc_test::drive_image(c_), after), "");
 }
 
@@ -153,7 +147,7 @@ TEST_F(UninstallStops, AFailedRestoreAfterACutPutsBackTheEarlierRunsRenamesToo) 
     fs::copy(start, c_, fs::copy_options::recursive);
     const HostRun cut = kpc_test::run_pc(
         {"boot", "--script", script.string(), "--drive", "C=" + c_.string(), "--power-cut", std::to_string(k)});
-    ASSERT_TRUE(has_line(cut, "power-cut " + std::to_string(k))) << joined(cut.lines);
+    ASSERT_TRUE(uninstall_test::has_line(cut, "power-cut " + std::to_string(k))) << joined(cut.lines);
     found = fs::exists(w / "PROTOCOL.INI") && !fs::exists(w / "VUDUSER") && fs::exists(w / "VUDSYS");
   }
   ASSERT_TRUE(found);
