@@ -8,6 +8,7 @@
 #include "manager/function_menu.h"
 #include "manager/system_files.h"
 #include "manager/tool_dialog.h"
+#include "manager/unfinished_change.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/font/cclib_font.h"
 #include "toolkit/graphics/file_checks.h"
@@ -36,6 +37,8 @@ char* public_items[2] = {public_text[0], public_text[1]};
 // it before it is written back.
 SystemListHeader list_header;
 int listed = 0;
+// The new system's entry; its number once N is chosen.
+SystemEntry new_entry;
 
 // The five system files in the order their attributes are cleared and set.
 constexpr int kClearOrder[kSystemFileCount] = {0, 1, 3, 2, 4};
@@ -89,7 +92,8 @@ void clear_template_attributes() {
 // stays, the template's files get back the attributes they had, and the
 // program ends with the message of the failure.
 [[noreturn]] void creation_failed(const char* title, const char* text, bool first_of_live) {
-  delete_system_files(new_system_digit[0] - '0');
+  close_list_stream();
+  if (delete_system_files(new_system_digit[0] - '0')) cut_list_after(list_header.system_count);
   change_drive_and_dir(windows_folder(), windows_folder());
   for (int i : kClearOrder)
     if (template_attributes_known[i]) pc::_dos_setfileattr(template_files[i], template_attributes[i]);
@@ -232,24 +236,19 @@ void add_system() {
   if (strnlen(list_header.pending_setup, kPendingSetupSize) >= kPendingSetupSize)
     refuse_and_end("操作失败", "系统列表文件已损坏");
 
+  new_entry = SystemEntry();
+  std::memcpy(new_entry.name, name, kNameFieldSize);
+  new_entry.is_public = static_cast<std::int16_t>(new_system_public_group.selection() - 1);
   mouse_hide();
   copy_system_files();
 
   const int number = new_system_digit[0] - '0';
-  SystemEntry entry;
-  std::memcpy(entry.name, name, kNameFieldSize);
-  entry.number = static_cast<std::int16_t>(number);
-  entry.is_public = static_cast<std::int16_t>(new_system_public_group.selection() - 1);
   SystemListHeader header = list_header;
   append_pending_setup(header, number);
   header.system_count = static_cast<std::int16_t>(header.system_count + 1);
-  // The record goes first: until the header counts it, readers pass it over.
-  if (!write_system_entry(create_list_stream, header.system_count, entry) ||
-      !write_system_list_header(create_list_stream, header)) {
-    close_list_stream();
-    delete_system_files(number);
-    mouse_init();
-    refuse_and_end("操作失败", "系统列表文件写入失败");
+  // The entry is there since the copies began; the header counts it now.
+  if (!write_system_list_header(create_list_stream, header)) {
+    creation_failed("操作失败", "系统列表文件写入失败", false);
   }
   close_list_stream();
   if (create_system_dialog != nullptr) create_system_dialog->close();
@@ -283,6 +282,12 @@ void copy_system_files() {
   const int number = first_free_system_number(list_header.current_system, listed_numbers());
   if (number == 0) refuse_and_end("操作失败", "软件已经部份损坏,不能加系统");
   system_digit_text(number, new_system_digit);
+  // The entry after the counted ones marks the creation until the header
+  // counts it: a run cut off here leaves the next one to remove the files.
+  new_entry.number = static_cast<std::int16_t>(number);
+  if (!write_system_entry(create_list_stream, list_header.system_count + 1, new_entry) ||
+      pc::fflush(create_list_stream) != 0)
+    creation_failed("操作失败", "系统列表文件写入失败", false);
 
   const bool live = template_number == list_header.current_system;
   for (int i = 0; i < kSystemFileCount; ++i) {

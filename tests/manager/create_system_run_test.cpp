@@ -13,25 +13,10 @@ namespace {
 
 class CreateSystemRun : public ManagerRun {
  protected:
-  // Up to "增加" pressed: the dialog shot as it opens, the template chosen
-  // with `downs` steps down the list, the name typed, the public flag set;
-  // then the confirmation is shot and answered with `answer`.
   static std::string create(int downs, const std::string& name, bool is_public, const char* answer = "enter") {
-    std::string s = admin_login() + menu_item(1) + "shot dialog.png\n";
-    for (int i = 0; i < downs; ++i) s += "key down\n";
-    s += "key tab\n";
-    if (!name.empty()) s += "text " + name + "\n";
-    s += "key tab\n";
-    if (is_public) s += "key down\n";
-    s += "key tab\nkey enter\nwait 500\nshot box1.png\nkey " + std::string(answer) + "\nwait 800\n";
-    return s;
+    return create_system_script(downs, name, is_public, answer);
   }
-  // The boxes that follow, shot and closed one by one.
-  static std::string boxes(int n) {
-    std::string s;
-    for (int i = 2; i < 2 + n; ++i) s += "shot box" + std::to_string(i) + ".png\nkey enter\nwait 500\n";
-    return s;
-  }
+  static std::string boxes(int n) { return closed_boxes(n); }
 
   // The contents of a folder's files, sorted (the folder copy gives them
   // their short names).
