@@ -59,6 +59,8 @@ void Transcript::windows(const std::string& description) { line("windows " + des
 
 void Transcript::idle() { line("idle"); }
 
+void Transcript::power_cut(long change) { line("power-cut " + std::to_string(change)); }
+
 void Transcript::error(const std::string& utf8_message) {
   line("error " + utf8_message);
   // Standard error too, so that a failure shows where the transcript is not read.

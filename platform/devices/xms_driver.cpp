@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/charset.h"
 #include "platform/machine.h"
@@ -165,8 +166,9 @@ void XmsDriver::free_block(REGS& r) {
 void XmsDriver::move(REGS& r, const SREGS& s) {
   // The structure as the driver reads it: memory that nothing maps reads FFh.
   std::uint8_t st[16];
-  for (std::uint16_t i = 0; i < 16; ++i) {
-    st[i] = memory_read(MK_FP(s.ds, static_cast<std::uint16_t>(r.x.si + i)));
+  const FarPtr at = MK_FP(s.ds, r.x.si);
+  if (r.x.si > 0xFFF0 || !memory_read_block(at, st, sizeof st)) {
+    for (std::uint16_t i = 0; i < 16; ++i) st[i] = memory_read(MK_FP(s.ds, static_cast<std::uint16_t>(r.x.si + i)));
   }
   const std::uint32_t len = le32(st);
   const std::uint16_t src_handle = le16(st + 4);
@@ -206,15 +208,15 @@ void XmsDriver::move(REGS& r, const SREGS& s) {
   if (!side(dst_handle, dst_off, kBadDestHandle, kBadDestOffset, dst)) return;
 
   if (len != 0) {
-    std::vector<std::uint8_t> buf(len);
-    if (src) {
-      std::copy_n(src->bytes.begin() + src_off, len, buf.begin());
+    if (src && dst) {
+      std::memmove(dst->bytes.data() + dst_off, src->bytes.data() + src_off, len);
+    } else if (src) {
+      memory_write_block(dst_off, src->bytes.data() + src_off, len);
+    } else if (dst) {
+      memory_read_block(src_off, dst->bytes.data() + dst_off, len);
     } else {
+      std::vector<std::uint8_t> buf(len);
       memory_read_block(src_off, buf.data(), len);
-    }
-    if (dst) {
-      std::copy(buf.begin(), buf.end(), dst->bytes.begin() + dst_off);
-    } else {
       memory_write_block(dst_off, buf.data(), len);
     }
   }

@@ -179,37 +179,36 @@ TEST_F(UninstallRun, CompleteRunLeavesThePreInstallDrive) {
 
     const kpc_test::HostRun r = uninstall("key enter\nwait 500\nkey enter\nwait 1000\n");
     ASSERT_FALSE(r.lines.empty());
-    // The stored files go before the install folder, and nothing runs after
-    // the last deletion but interrupt 18h, which ends the run.
+    // The stored files go first, the install folder last: nothing runs after
+    // it but interrupt 18h, which ends the run.
     const auto at = [&](const std::string& line) {
       return std::find(r.lines.begin(), r.lines.end(), line) - r.lines.begin();
     };
-    const std::ptrdiff_t vud = at("exec 0 C:\\WINDOWS C:\\WINDOWS\\command\\deltree /y vud*.* >nul");
     const std::ptrdiff_t install = at("exec 0 C:\\WINDOWS C:\\WINDOWS\\command\\deltree /y c:\\kobatre >nul");
-    const std::ptrdiff_t shared =
-        at("exec 0 C:\\WINDOWS C:\\WINDOWS\\command\\deltree /y C:\\WINDOWS\\system\\sharedll.dll >nul");
     const std::ptrdiff_t int18 = at("int18");
-    const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(r.lines.size());
-    ASSERT_LT(int18, end) << joined(r.lines);
-    EXPECT_LT(vud, install) << joined(r.lines);
-    EXPECT_LT(install, shared);
-    EXPECT_LT(shared, int18);
-    for (std::ptrdiff_t i = shared + 1; i < int18; ++i)
+    ASSERT_LT(int18, static_cast<std::ptrdiff_t>(r.lines.size())) << joined(r.lines);
+    EXPECT_LT(install, int18);
+    for (std::ptrdiff_t i = install + 1; i < int18; ++i)
       EXPECT_NE(r.lines[i].rfind("exec ", 0), 0u) << r.lines[i];
     // The bar as each command started: 4 blocks once the backups are live,
-    // 5 with the start files back, 6 with the install folder gone (seen only
-    // while AUTOEXEC.BAT is deleted), 9 while sharedll.dll is.
+    // 5 with the start files back (each copied beside its place, checked,
+    // then put in), 6 once what the boot program does not need is gone, 9
+    // with AUTOEXEC.BAT dealt with.
     const std::string tool = "C:\\WINDOWS\\command\\deltree /y ";
     std::vector<std::pair<std::string, int>> bar = {
-        {"C:", 0}, {tool + "vud*.* >nul", 4}, {"copy c:\\kobatre\\msdos.sys c:\\>nul", 4},
-        {"copy c:\\kobatre\\config.sys c:\\>nul", 4}};
-    if (kept_autoexec) bar.push_back({"copy c:\\kobatre\\autoexec.bat c:\\>nul", 4});
-    bar.push_back({"copy c:\\kobatre\\dosstart.bat C:\\WINDOWS>nul", 4});
-    bar.push_back({tool + "C:\\WINDOWS\\desktop\\vornal~1.pif >nul", 5});
-    bar.push_back({tool + "C:\\WINDOWS\\desktop\\vornal~2.pif >nul", 5});
-    bar.push_back({tool + "c:\\kobatre >nul", 5});
-    if (!kept_autoexec) bar.push_back({tool + "c:\\autoexec.bat >nul", 6});
-    bar.push_back({tool + "C:\\WINDOWS\\system\\sharedll.dll >nul", 9});
+        {"C:", 0},
+        {tool + "vud*.* >nul", 4},
+        {"copy c:\\kobatre\\msdos.sys c:\\msdos.vud>nul", 4},
+        {"copy c:\\kobatre\\config.sys c:\\config.vud>nul", 4},
+        {"copy c:\\kobatre\\dosstart.bat dosstart.vud>nul", 4}};
+    if (kept_autoexec) bar.push_back({"copy c:\\kobatre\\autoexec.bat c:\\autoexec.vud>nul", 4});
+    bar.push_back({tool + "c:\\msdos.sys >nul", 4});
+    for (const char* gone : {"C:\\WINDOWS\\desktop\\vornal~1.pif", "C:\\WINDOWS\\desktop\\vornal~2.pif",
+                             "C:\\WINDOWS\\system\\sharedll.dll", "c:\\kobatre\\win98?", "c:\\kobatre\\kobat.*",
+                             "c:\\kobatre\\*.pif"})
+      bar.push_back({tool + gone + " >nul", 5});
+    bar.push_back({tool + "c:\\autoexec.bat >nul", 6});
+    bar.push_back({tool + "c:\\kobatre >nul", 9});
     EXPECT_EQ(bar_at_commands(r), bar) << joined(r.lines);
     for (const auto& [live, bytes] : pre_install) EXPECT_EQ(kpc_test::read_file(w / live), bytes) << live;
     for (const auto& [file, bytes] : start_files) EXPECT_EQ(kpc_test::read_file(c_ / file), bytes) << file;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -132,6 +133,43 @@ inline bool make_test_drive(const std::filesystem::path& c) {
   if (run_pc({"make-drive", c.string()}).status != 0) return false;
   write_file(c / "TESTPROG.EXE", pc::program_marker("pc-testprog"));
   return true;
+}
+
+// What a drive folder holds as DOS would see it: every file's bytes and every
+// folder ("<folder>") by host path relative to the root, and the attribute
+// records of the drive's side table under "<attr> KEY" (the aliases it also
+// keeps are left out: they follow from the names). Two drives that DOS cannot
+// tell apart give the same image.
+using DriveImage = std::map<std::string, std::string>;
+
+inline DriveImage drive_image(const std::filesystem::path& root) {
+  DriveImage image;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    std::string rel = std::filesystem::relative(e.path(), root).generic_string();
+    if (rel == ".kpc-attrs") {
+      std::istringstream table(read_file(e.path()));
+      std::string line;
+      while (std::getline(table, line)) {
+        if (line.rfind("attr ", 0) == 0 && line.size() > 8) image["<attr> " + line.substr(8)] = line.substr(5, 2);
+      }
+    } else {
+      image[rel] = e.is_directory() ? "<folder>" : read_file(e.path());
+    }
+  }
+  return image;
+}
+
+// The names where two images differ, one a line, for a failure message.
+inline std::string image_difference(const DriveImage& a, const DriveImage& b) {
+  std::string out;
+  for (const auto& [name, bytes] : a) {
+    auto it = b.find(name);
+    if (it == b.end()) out += "only in the first: " + name + "\n";
+    else if (it->second != bytes) out += "differs: " + name + "\n";
+  }
+  for (const auto& [name, bytes] : b)
+    if (!a.count(name)) out += "only in the second: " + name + "\n";
+  return out;
 }
 
 inline std::string joined(const std::vector<std::string>& lines) {
