@@ -416,6 +416,11 @@ bool set_up_machine(const RunOptions& options, RunMode mode, std::string& error)
 
   if (!options.script_path.empty()) {
     std::string text;
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.script_path, ec)) {
+      error = "the script '" + options.script_path + "' is a folder, not a file";
+      return false;
+    }
     if (!read_host_file(options.script_path, text)) {
       error = "cannot read the script '" + options.script_path + "'";
       return false;
