@@ -8,6 +8,7 @@
 #include "setup/admin_account.h"
 #include "setup/product_copy.h"
 #include "setup/start_files.h"
+#include "setup/whole_files.h"
 #include "toolkit/graphics/file_checks.h"
 #include "toolkit/graphics/graphics_init.h"
 #include "toolkit/graphics/mouse.h"
@@ -120,7 +121,8 @@ void protect_installed_files() {
 void place_dos_tools() {
   const char* folder = windows_folder();
   for (const DosTool& tool : kDosTools) {
-    if (!build_path(folder, tool.tested, "") || file_exists(path_buffer)) continue;
+    // An empty file is what a copy cut off before it wrote left.
+    if (!build_path(folder, tool.tested, "") || file_size(path_buffer) > 0) continue;
     if (tool.folder && build_path(folder, tool.folder, "")) pc::mkdir(path_buffer);
     for (const DosTool::Copy& c : tool.copies)
       if (c.source) run_copy(c.source, folder, c.destination);
