@@ -17,10 +17,9 @@
 
 namespace {
 
-// One Windows DOS tool: the path tested, the folder made for it (null for
-// none), and the copies from the medium that put it in place.
+// One Windows DOS tool: the folder made for it (null for none), and the
+// copies from the medium that put its files in place.
 struct DosTool {
-  const char* tested;
   const char* folder;
   struct Copy {
     const char* source;
@@ -28,11 +27,9 @@ struct DosTool {
   } copies[2];
 };
 constexpr DosTool kDosTools[] = {
-    {"\\regedit.exe", nullptr, {{"data3.cab ", "\\regedit.exe"}, {nullptr, nullptr}}},
-    {"\\command\\deltree.exe", "\\command", {{"data2.cab ", "\\command\\deltree.exe"}, {nullptr, nullptr}}},
-    {"\\command\\xcopy.exe",
-     "\\command",
-     {{"data.cab ", "\\command\\xcopy.exe"}, {"data1.cab ", "\\command\\xcopy32.mod"}}},
+    {nullptr, {{"data3.cab ", "\\regedit.exe"}, {nullptr, nullptr}}},
+    {"\\command", {{"data2.cab ", "\\command\\deltree.exe"}, {nullptr, nullptr}}},
+    {"\\command", {{"data.cab ", "\\command\\xcopy.exe"}, {"data1.cab ", "\\command\\xcopy32.mod"}}},
 };
 
 void run_copy(const char* first, const char* second, const char* third) {
@@ -121,11 +118,14 @@ void protect_installed_files() {
 void place_dos_tools() {
   const char* folder = windows_folder();
   for (const DosTool& tool : kDosTools) {
-    // An empty file is what a copy cut off before it wrote left.
-    if (!build_path(folder, tool.tested, "") || file_size(path_buffer) > 0) continue;
-    if (tool.folder && build_path(folder, tool.folder, "")) pc::mkdir(path_buffer);
-    for (const DosTool::Copy& c : tool.copies)
-      if (c.source) run_copy(c.source, folder, c.destination);
+    for (const DosTool::Copy& c : tool.copies) {
+      // A file is missing, or empty as a copy cut off before it wrote left
+      // it: each one of a tool, so that a cut between xcopy and its module
+      // leaves neither missing.
+      if (!c.source || !build_path(folder, c.destination, "") || file_size(path_buffer) > 0) continue;
+      if (tool.folder && build_path(folder, tool.folder, "")) pc::mkdir(path_buffer);
+      run_copy(c.source, folder, c.destination);
+    }
   }
 }
 
