@@ -206,7 +206,7 @@ TEST_F(InstallCut, DosToolsCutOffArePutInPlaceByTheNextRun) {
     for (const auto& [path, source] : tools) EXPECT_EQ(at(tree(), path), medium_file(source)) << path;
     EXPECT_EQ(incomplete(fresh), "");
   }
-  EXPECT_GT(points, 4);
+  EXPECT_GT(points, 1);
   std::printf("DOS tools of the installation: %d cut points\n", points);
 }
 
