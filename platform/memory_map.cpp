@@ -207,12 +207,23 @@ bool memory_mapped(FarPtr p, std::uint32_t len) {
 }
 
 std::uint8_t memory_read(FarPtr p) {
-  std::uint32_t a = linear(p);
+  const std::uint32_t a = linear(p);
+  const MemoryMap& m = map();
+  if (a - m.last_from < m.last_size) {
+    const Claim& c = *m.last.claim;
+    return c.reader ? c.reader(a - m.last.start) : 0xFF;
+  }
   return read_in(find_region(a), a);
 }
 
 void memory_write(FarPtr p, std::uint8_t value) {
-  std::uint32_t a = linear(p);
+  const std::uint32_t a = linear(p);
+  const MemoryMap& m = map();
+  if (a - m.last_from < m.last_size) {
+    const Claim& c = *m.last.claim;
+    if (c.writer) c.writer(a - m.last.start, value);
+    return;
+  }
   write_in(find_region(a), a, value);
 }
 

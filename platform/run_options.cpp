@@ -32,19 +32,19 @@ std::optional<char> drive_letter(const std::string& s) {
 }
 
 bool apply_drive(RunOptions& o, const std::string& v, std::string& error) {
-  std::size_t eq = v.find('=');
-  std::optional<char> letter = eq == std::string::npos ? std::nullopt : drive_letter(v.substr(0, eq));
-  if (!letter || eq + 1 >= v.size()) {
+  const std::size_t eq = v.find('=');
+  const char letter = eq == std::string::npos ? '\0' : drive_letter(v.substr(0, eq)).value_or('\0');
+  if (letter == '\0' || eq + 1 >= v.size()) {
     error = "--drive wants L=DIR (a drive letter and a host folder), not '" + v + "'";
     return false;
   }
   for (const auto& d : o.drives) {
-    if (d.letter == *letter) {
-      error = std::string("drive ") + *letter + ": given twice";
+    if (d.letter == letter) {
+      error = std::string("drive ") + letter + ": given twice";
       return false;
     }
   }
-  o.drives.push_back({*letter, v.substr(eq + 1)});
+  o.drives.push_back({letter, v.substr(eq + 1)});
   return true;
 }
 
@@ -416,6 +416,11 @@ bool set_up_machine(const RunOptions& options, RunMode mode, std::string& error)
 
   if (!options.script_path.empty()) {
     std::string text;
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.script_path, ec)) {
+      error = "the script '" + options.script_path + "' is a folder, not a file";
+      return false;
+    }
     if (!read_host_file(options.script_path, text)) {
       error = "cannot read the script '" + options.script_path + "'";
       return false;

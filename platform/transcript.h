@@ -30,6 +30,7 @@ class Transcript {
   void windows(const std::string& description);
   void idle();
   void power_cut(long change);
+  // Also written to the host's standard error (unless captured).
   void error(const std::string& utf8_message);
 
  private:

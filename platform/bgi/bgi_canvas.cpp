@@ -26,7 +26,8 @@ Canvas::Canvas() : vga_(machine().vga) {
     return;
   }
   if (planar_) {
-    for (int p = 0; p < 4; ++p) plane_[p] = vga_.plane_memory(p);
+    plane_[0] = vga_.plane_memory(0);
+    for (int p = 1; p < 4; ++p) plane_[p] = plane_[0] + p * Vga::kPlaneSize;
   } else if (usable_) {
     linear_ = vga_.linear_memory();
     linear_size_ = vga_.linear_size();
@@ -40,6 +41,21 @@ Canvas::~Canvas() {
   }
   if (planar_) vga_.end_planar_call(touched_ ? &latch_ : nullptr);
   else if (usable_ && touched_) vga_.end_linear_call(static_cast<int>(last_off_ >> 16));
+}
+
+void Canvas::plot(int x, int y, std::uint8_t colour, Op op) {
+  if (!planar_ || ports_ != nullptr) return span(x, x, y, colour, op);
+  // One bit of one byte in each plane.
+  touched_ = true;
+  last_off_ = static_cast<std::uint32_t>(y * row_bytes_ + (x >> 3));
+  const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
+  for (int p = 0; p < 4; ++p) {
+    std::uint8_t& cell = plane_[p][last_off_];
+    const std::uint8_t old = cell;
+    latch_[p] = old;
+    const std::uint8_t data = apply(op, old, (colour >> p & 1) ? 0xFF : 0x00);
+    cell = static_cast<std::uint8_t>((data & mask) | (old & ~mask));
+  }
 }
 
 void Canvas::span(int x1, int x2, int y, std::uint8_t colour, Op op) {

@@ -130,7 +130,7 @@ class Canvas {
   int width() const { return width_; }
   int height() const { return height_; }
 
-  void plot(int x, int y, std::uint8_t colour, Op op) { span(x, x, y, colour, op); }
+  void plot(int x, int y, std::uint8_t colour, Op op);
   // Pixels x1..x2 (inclusive) of row y.
   void span(int x1, int x2, int y, std::uint8_t colour, Op op);
   std::uint8_t get(int x, int y);

@@ -72,6 +72,7 @@ void Vga::reset() {
   linear_.clear();
   latch_ = {};
   latch_off_ = kNoLatchOff;
+  dac_pending_ = {};
   seq_index_ = gc_index_ = attr_index_ = crtc_index_ = 0;
   attr_flip_data_ = false;
   crtc_ = {};
@@ -194,6 +195,7 @@ bool Vga::set_linear_mode(int width, int height) {
 void Vga::update_paths() {
   read_plane_ = -1;
   plain_map_ = 0;
+  plain_plane_ = -1;
   window_plain_ = false;
   if (kind_ == Kind::Planar16) {
     if ((gc_[5] & 0x08) == 0) read_plane_ = gc_[4] & 3;
@@ -201,6 +203,8 @@ void Vga::update_paths() {
     // Write mode 0, no rotation, replace, every bit, no set/reset on the
     // enabled planes: the byte itself lands in each of them.
     if ((gc_[5] & 3) == 0 && (gc_[3] & 0x1F) == 0 && gc_[8] == 0xFF && (gc_[1] & map) == 0) plain_map_ = map;
+    for (int p = 0; p < 4; ++p)
+      if (plain_map_ == 1 << p) plain_plane_ = p;
   } else if (kind_ == Kind::Linear256) {
     const std::uint32_t base = static_cast<std::uint32_t>(bank()) * 0x10000u;
     if (base + 0x10000u <= linear_.size()) {
@@ -329,7 +333,11 @@ void Vga::end_planar_call(const std::array<std::uint8_t, 4>* latches) {
     latch_ = *latches;
     latch_off_ = kNoLatchOff;
   }
-  update_paths();
+  // As update_paths() finds them for these registers.
+  read_plane_ = 0;
+  plain_map_ = 0x0F;
+  plain_plane_ = -1;
+  window_plain_ = false;
 }
 
 void Vga::end_linear_call(int bank) {

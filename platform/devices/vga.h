@@ -110,6 +110,10 @@ class Vga {
     return read_window_slow(off);
   }
   void write_window(std::uint16_t off, std::uint8_t v) {
+    if (plain_plane_ >= 0 && latch_off_ != off) {
+      planes_[static_cast<std::uint32_t>(plain_plane_) * kPlaneSize + off] = v;
+      return;
+    }
     if (plain_map_ != 0) {
       if (latch_off_ == off) take_latches();
       for (std::uint32_t p = 0; p < 4; ++p)
@@ -214,10 +218,11 @@ class Vga {
   static constexpr std::uint32_t kNoLatchOff = 0xFFFFFFFFu;
   std::uint32_t latch_off_ = kNoLatchOff;
   // The ways of a window byte: the plane a read returns (-1: the pipeline),
-  // the planes a plain write stores into (0: the pipeline), and the linear
+  // the planes a plain write stores into (0: the pipeline) and the linear
   // window as plain memory from window_base_.
   int read_plane_ = -1;
   std::uint8_t plain_map_ = 0;
+  int plain_plane_ = -1;  // the one plane of plain_map_, if it has one
   bool window_plain_ = false;
   std::uint32_t window_base_ = 0;
 

@@ -253,23 +253,13 @@ int builtin_attrib(const std::vector<std::string>& words) {
 
 int builtin_type(const std::vector<std::string>& words) {
   auto& fs = machine().fs;
-  std::vector<std::string> names;
-  for (const auto& w : words) {
-    if (is_switch(w)) {
-      say("Invalid switch - " + w);
-      return 1;
-    }
-    names.push_back(w);
-  }
-  if (names.empty()) {
-    say("Required parameter missing");
+  const CommandWords cw = split_command_words(words, {});
+  if (!cw.ok) return 1;
+  if (cw.names.size() > 1) {
+    say("Too many parameters - " + cw.names[1]);
     return 1;
   }
-  if (names.size() > 1) {
-    say("Too many parameters - " + names[1]);
-    return 1;
-  }
-  const std::string& name = names[0];
+  const std::string& name = cw.names[0];
   std::string bytes;
   if (has_wildcards(name) || is_device_name(name) || !fs.exists(name)) {
     say("File not found - " + name);

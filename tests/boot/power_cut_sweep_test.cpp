@@ -41,4 +41,21 @@ TEST_P(SwitchCutSweep, EveryCutEndsOldOrNew) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, SwitchCutSweep, ::testing::Range(0, cut_sweep::kShards));
 
+class SetupCutSweep : public ::testing::TestWithParam<int> {};
+
+// The demo drive as installed: GAMES (system 3) waits for its set-up, whose
+// path question takes OK; with no input the question waits.
+TEST_P(SetupCutSweep, EveryCutEndsOldOrNew) {
+  kpc_test::TempDir tmp;
+  const fs::path base = tmp.path() / "c";
+  cut_sweep::make_installed_drive(base);
+  Sweep sweep(base, Start{"wait 1000\nkey enter\n"}, Start{""});
+  ASSERT_NE(sweep.old_image(), sweep.new_image());
+  const cut_sweep::Tally t = sweep.run_shard(GetParam());
+  EXPECT_GT(t.cuts, 0);
+  EXPECT_EQ(t.mixed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, SetupCutSweep, ::testing::Range(0, cut_sweep::kShards));
+
 }  // namespace

@@ -29,10 +29,20 @@ inline std::string build_dir() {
 struct HostRun {
   int status = -1;  // exit status, or 128 + signal
   std::vector<std::string> lines;
+  std::vector<std::string> err_lines;  // its standard error
 };
 
+inline std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream ss(text);
+  std::string line;
+  while (std::getline(ss, line)) lines.push_back(line);
+  return lines;
+}
+
 // Runs an executable of the build tree with the arguments; its standard
-// output is split into lines, its standard error passes through.
+// output is split into lines, and so is its standard error, which is also
+// passed on to the test's own once the run has ended.
 inline HostRun run_host(const std::string& exe, const std::vector<std::string>& args) {
   HostRun r;
   std::string path = build_dir() + "/" + exe;
@@ -44,9 +54,15 @@ inline HostRun run_host(const std::string& exe, const std::vector<std::string>& 
 
   int fds[2];
   if (::pipe(fds) != 0) return r;
+  std::string err_path = (std::filesystem::temp_directory_path() / "kpc-stderr-XXXXXX").string();
+  int err_fd = ::mkstemp(err_path.data());
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  if (err_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+    posix_spawn_file_actions_addclose(&actions, err_fd);
+  }
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addclose(&actions, fds[1]);
   pid_t pid = 0;
@@ -58,13 +74,21 @@ inline HostRun run_host(const std::string& exe, const std::vector<std::string>& 
   ssize_t n;
   while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
   ::close(fds[0]);
-  if (err != 0) return r;
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  if (err == 0) ::waitpid(pid, &status, 0);
+  if (err_fd >= 0) {
+    std::string err_text;
+    ::lseek(err_fd, 0, SEEK_SET);
+    while ((n = ::read(err_fd, buf, sizeof buf)) > 0) err_text.append(buf, static_cast<std::size_t>(n));
+    ::close(err_fd);
+    ::unlink(err_path.c_str());
+    if (!err_text.empty() && ::write(2, err_text.data(), err_text.size()) < 0) {
+    }
+    r.err_lines = split_lines(err_text);
+  }
+  if (err != 0) return r;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::istringstream ss(out);
-  std::string line;
-  while (std::getline(ss, line)) r.lines.push_back(line);
+  r.lines = split_lines(out);
   return r;
 }
 
