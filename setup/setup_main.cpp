@@ -66,13 +66,14 @@ void protect_installed_files() {
 
 // Puts the DOS tools and the product files back, and finishes an
 // installation cut off after its data files: the first system list when
-// win_str is missing, the start files kept and hooked.
+// user is there without it, the start files kept and hooked.
 [[noreturn]] void repair() {
   if (message_box("修复提示", "您要修复VORNALE吗??按确认开始,按Esc键退出", 1, 14, 9) == 0) quit_to_dos();
   place_dos_tools();
   for (const char* name : kProductFiles) run_copy(name, " c:\\kobatre", "");
   if (!product_in_place()) fail("修复失败", "程序文件复制失败,启动文件没有改动!!!");
-  if (!file_exists(kSystemListPath)) write_first_system_list();
+  // The account without the list: the installation was cut off between them.
+  if (file_exists(kAccountPath) && !file_exists(kSystemListPath)) write_first_system_list();
   if (!keep_start_files()) fail("修复失败", "启动文件备份失败,启动文件没有改动!!!");
   hook_start_files();
   protect_installed_files();
