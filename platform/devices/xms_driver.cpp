@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/charset.h"
+#include "platform/machine.h"
 #include "platform/memory_map.h"
 #include "platform/state_file.h"
 
@@ -150,6 +152,8 @@ void XmsDriver::allocate(REGS& r) {
   b.start_kb = start;
   b.kb = kb;
   b.bytes.assign(static_cast<std::size_t>(kb) * 1024, 0);
+  b.owner = machine().program_path;
+  b.ended = false;
   r.x.ax = 1;
   r.x.dx = handle;
 }
@@ -230,10 +234,20 @@ const std::vector<std::uint8_t>* XmsDriver::block_bytes(std::uint16_t handle) co
   return it == blocks_.end() ? nullptr : &it->second.bytes;
 }
 
+void XmsDriver::program_ended(const std::string& program_path) {
+  for (auto& [h, b] : blocks_)
+    if (b.owner == program_path) b.ended = true;
+}
+
 std::vector<std::string> XmsDriver::leftover_lines() const {
   std::vector<std::string> out;
   for (const auto& [h, b] : blocks_) {
-    out.push_back("xms " + std::to_string(h) + " " + std::to_string(b.kb) + " left allocated");
+    std::string line = "xms " + std::to_string(h) + " " + std::to_string(b.kb);
+    if (b.owner.empty())
+      line += " left allocated";
+    else
+      line += (b.ended ? " left allocated by " : " held by ") + gb2312_to_utf8(b.owner);
+    out.push_back(line);
   }
   return out;
 }
@@ -244,6 +258,8 @@ void XmsDriver::save(StateFile& s) const {
     s.put("xms.block", std::to_string(h) + " " + std::to_string(b.start_kb) + " " +
                            std::to_string(b.kb));
     s.put_blob("xms.bytes." + std::to_string(h), b.bytes);
+    if (!b.owner.empty()) s.put("xms.owner." + std::to_string(h), b.owner);
+    s.put_int("xms.ended." + std::to_string(h), b.ended ? 1 : 0);
   }
 }
 
@@ -262,6 +278,8 @@ void XmsDriver::load(const StateFile& s) {
     b.kb = static_cast<std::uint16_t>(kb);
     b.bytes = s.get_blob("xms.bytes." + std::to_string(h));
     b.bytes.resize(static_cast<std::size_t>(kb) * 1024, 0);
+    b.owner = s.get("xms.owner." + std::to_string(h));
+    b.ended = s.get_int("xms.ended." + std::to_string(h)) != 0;
   }
 }
 
