@@ -72,19 +72,29 @@ bool apply_env(RunOptions& o, const std::string& v, std::string& error) {
   return true;
 }
 
-bool apply_fail_rename(RunOptions& o, const std::string& v, std::string& error) {
-  long k = 0;
+// A count from 1 of up to nine digits; false, with a message naming the option
+// and what the count counts, otherwise.
+bool parse_count(const std::string& v, const char* option, const char* counts, long& k,
+                 std::string& error) {
   bool ok = !v.empty() && v.size() <= 9;
   for (char c : v) {
     if (!std::isdigit(static_cast<unsigned char>(c))) ok = false;
   }
-  if (ok) k = std::stol(v);
-  if (!ok || k < 1) {
-    error = "--fail-rename wants a count from 1 (the k-th rename of the run fails), not '" + v + "'";
+  k = ok ? std::stol(v) : 0;
+  if (k < 1) {
+    error = std::string("--") + option + " wants a count from 1 (" + counts + "), not '" + v + "'";
     return false;
   }
-  o.fail_rename = k;
   return true;
+}
+
+bool apply_fail_rename(RunOptions& o, const std::string& v, std::string& error) {
+  return parse_count(v, "fail-rename", "the k-th rename of the run fails", o.fail_rename, error);
+}
+
+bool apply_power_cut(RunOptions& o, const std::string& v, std::string& error) {
+  return parse_count(v, "power-cut", "the power fails before the k-th change to a drive",
+                     o.power_cut, error);
 }
 
 bool apply_fail_copy(RunOptions& o, const std::string& v, std::string& error) {
@@ -182,6 +192,8 @@ constexpr OptionSpec kOptions[] = {
     {"fail-copy", "NAME", kRun, apply_fail_copy,
      "copying a file of this name fails (repeatable)"},
     {"disk-full", nullptr, kRun, apply_disk_full, "creates and writes fail as on a full disk"},
+    {"power-cut", "K", kRun, apply_power_cut,
+     "the machine dies just before the K-th change to a drive of the run"},
     {"command-shots", nullptr, kRun, apply_command_shots,
      "a screenshot command-N.png in the shots folder as each command line starts"},
     {"no-mouse", nullptr, kRun, apply_no_mouse,
@@ -364,6 +376,7 @@ bool set_up_machine(const RunOptions& options, RunMode mode, std::string& error)
     m.faults.fail_copy_names.insert(dos::dos_upper(*gb));
   }
   m.faults.disk_full = options.disk_full;
+  m.faults.power_cut_at = options.power_cut;
   m.settings.command_shots = options.command_shots;
   m.mouse.set_hardware_present(!options.no_mouse);
   if (options.xms_kb >= 0) m.xms.set_total_kb(static_cast<std::uint16_t>(options.xms_kb));
@@ -403,6 +416,11 @@ bool set_up_machine(const RunOptions& options, RunMode mode, std::string& error)
 
   if (!options.script_path.empty()) {
     std::string text;
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.script_path, ec)) {
+      error = "the script '" + options.script_path + "' is a folder, not a file";
+      return false;
+    }
     if (!read_host_file(options.script_path, text)) {
       error = "cannot read the script '" + options.script_path + "'";
       return false;
