@@ -1,7 +1,9 @@
 #include "boot/boot_main.h"
 
 #include "boot/boot_state.h"
+#include "boot/hive_backup.h"
 #include "boot/menus.h"
+#include "boot/switch_journal.h"
 #include "boot/switch_system.h"
 #include "common/auto_boot.h"
 #include "common/routines.h"
@@ -110,6 +112,12 @@ void boot_main() {
     refuse("系统列表文件 win_str 已损坏或不存在");
   }
   current_number = header_copy.current_system;
+  // A switch cut off by a reset or a power failure is undone before anything
+  // else reads the Windows folder; one that cannot be undone now stays
+  // recorded, and every switch is refused until it is.
+  finish_interrupted_switch(header_copy.current_system);
+  // The hives of a registry set-up cut off during its import are put back.
+  restore_cut_off_setups(header_copy);
   mouse_init();
   silent = file_exists(kSoundOffFlagPath) ? 1 : 0;
   tone(kToneHz);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "boot/boot_state.h"
+#include "boot/switch_journal.h"
 #include "common/routines.h"
 #include "common/shared_file.h"
 #include "common/system_list.h"
@@ -39,80 +40,74 @@ struct StoredName {
   StoredName(const char* stem, const char* digit) { std::snprintf(text, sizeof text, "%s%s", stem, digit); }
 };
 
-// The renames made so far, to be undone in reverse order.
-struct RenameLog {
-  struct Step {
-    char from[16];
-    char to[16];
-  };
-  Step steps[2 * kSystemFileCount];
-  int count = 0;
-
-  int rename(const char* from, const char* to) {
-    if (pc::rename(from, to) != 0) return 0;
-    Step& s = steps[count++];
-    std::snprintf(s.from, sizeof s.from, "%s", from);
-    std::snprintf(s.to, sizeof s.to, "%s", to);
-    return 1;
-  }
-  void undo() {
-    while (count > 0) {
-      const Step& s = steps[--count];
-      pc::rename(s.to, s.from);
-    }
-  }
-};
-
-// The switch proper, in the Windows folder with win_str open.
-std::int16_t switch_files(pc::Stream* list, const SystemEntry& entry) {
+// The switch proper, in the Windows folder with win_str open, from the live
+// system `live`. Every change comes after the record of the switch is
+// written; any failure undoes the switch from that record, as the next start
+// would after a power failure.
+std::int16_t switch_files(pc::Stream* list, const SystemEntry& entry, std::int16_t live_number) {
   char chosen[2];
   char live[2];
-  if (!system_digit_text(entry.number, chosen) || !system_digit_text(current_number, live)) return SWITCH_FAILED;
+  if (!system_digit_text(entry.number, chosen) || !system_digit_text(live_number, live)) return SWITCH_FAILED;
 
   // Everything the renames need, before the first of them.
-  if (!file_exists("system.dat")) return SWITCH_FAILED;
+  if (!file_exists("system.dat") || switch_journal_present()) return SWITCH_FAILED;
   for (const SystemFileName& f : kSystemFiles) {
     if (std::string_view(f.live) != "protocol.ini" && !file_exists(StoredName(f.stem, chosen).text))
       return SWITCH_FAILED;
     unsigned attr = 0;
     if (pc::_dos_getfileattr(StoredName(f.stem, live).text, &attr) == 0) return SWITCH_FAILED;  // name taken
   }
+  if (!write_switch_journal(live_number, entry.number)) return SWITCH_FAILED;
 
-  unsigned live_attr[kSystemFileCount] = {};
-  for (int i = 0; i < kSystemFileCount; ++i) pc::_dos_getfileattr(kSystemFiles[i].live, &live_attr[i]);
   for (const char* name : kClearOrder) clear_file_attributes(name);
   for (const SystemFileName& f : kSystemFiles) clear_suffixed_attributes(f.stem, chosen);
 
-  RenameLog log;
   bool ok = true;
   for (const char* name : kLiveOrder) {
     if (!ok) break;
-    if (file_exists(name)) ok = log.rename(name, StoredName(stem_of(name), live).text) == 1;
+    if (file_exists(name)) ok = pc::rename(name, StoredName(stem_of(name), live).text) == 0;
   }
   ok = ok && file_exists(StoredName("vudsys", live).text);
   for (const SystemFileName& f : kSystemFiles) {
     if (!ok) break;
     StoredName stored(f.stem, chosen);
-    if (file_exists(stored.text)) ok = log.rename(stored.text, f.live) == 1;
+    if (file_exists(stored.text)) ok = pc::rename(stored.text, f.live) == 0;
   }
   ok = ok && file_exists("system.dat");
-
-  SystemListHeader header;
-  if (ok) ok = read_system_list_header(list, header) == 1;
   if (ok) {
+    for (const SystemFileName& f : kSystemFiles) hide_suffixed_file(f.stem, live);
+    SystemListHeader header;
     header.current_system = static_cast<std::uint8_t>(entry.number);
-    ok = write_system_list_header(list, header) == 1;
+    ok = write_system_list_fields(list, header, kFieldCurrentSystem) == 1;
   }
   if (!ok) {
-    log.undo();
-    for (const SystemFileName& f : kSystemFiles) hide_suffixed_file(f.stem, chosen);
-    for (int i = 0; i < kSystemFileCount; ++i)
-      if (file_exists(kSystemFiles[i].live)) pc::_dos_setfileattr(kSystemFiles[i].live, live_attr[i]);
+    finish_interrupted_switch(static_cast<std::uint8_t>(live_number));
     return SWITCH_FAILED;
   }
-  for (const SystemFileName& f : kSystemFiles) hide_suffixed_file(f.stem, live);
+  delete_switch_journal();
   current_number = entry.number;
   return SWITCH_DONE;
+}
+
+// The number of the live system: current_number when an entry has it;
+// otherwise, read from the Windows folder, the one entry whose stored files
+// are not there; 0 when that is not one entry.
+std::int16_t live_system_number(pc::Stream* list) {
+  SystemListHeader header;
+  if (!read_system_list_header(list, header)) return 0;
+  std::int16_t found = 0;
+  int without_stored = 0;
+  for (int p = 1; p <= header.system_count; ++p) {
+    SystemEntry e;
+    if (!read_system_entry(list, p, e)) return 0;
+    if (e.number == current_number) return current_number;
+    char digit[2];
+    if (system_digit_text(e.number, digit) && !file_exists(StoredName("vudsys", digit).text)) {
+      found = e.number;
+      ++without_stored;
+    }
+  }
+  return without_stored == 1 ? found : 0;
 }
 
 [[noreturn]] void end_program() {
@@ -138,8 +133,12 @@ std::int16_t make_system_live(std::int16_t position) {
   if (!list) return SWITCH_FAILED;
   SystemEntry entry;
   std::int16_t result = SWITCH_FAILED;
-  if (read_system_entry(list, position, entry) == 1)
-    result = entry.number == current_number ? std::int16_t{SWITCH_ALREADY_LIVE} : switch_files(list, entry);
+  if (read_system_entry(list, position, entry) == 1) {
+    const std::int16_t live = live_system_number(list);
+    if (live == 0) result = SWITCH_REFUSED;
+    else if (entry.number == live) result = SWITCH_ALREADY_LIVE;
+    else result = switch_files(list, entry, live);
+  }
   pc::fclose(list);
   return result;
 }
@@ -153,7 +152,12 @@ std::int16_t batch_file_writable() {
 }
 
 void switch_system(std::int16_t position) {
-  if (make_system_live(position) != SWITCH_FAILED) end_program();
+  const std::int16_t result = make_system_live(position);
+  if (result == SWITCH_REFUSED) {
+    message_box("操作失败", "系统列表记录的当前系统不存在,无法切换", 1, 14, 9);
+    end_program();
+  }
+  if (result != SWITCH_FAILED) end_program();
   message_box("操作失败", "因磁盘有错误或碎片过多", 1, 14, 9);
   message_box("修复提示", "执行磁盘扫描修复错误后并整理碎片", 1, 14, 9);
   if (!batch_file_writable())

@@ -3,11 +3,16 @@
 // the shortcuts go, the start files that were kept come back, and the machine
 // restarts through interrupt 18h.
 //
-// Nothing is deleted before the backups are in place: the live system files
-// and classes.dat are first renamed aside (to vudkeep.NNN names, which the
-// final vud*.* removal takes with it), then the backups are renamed to the
-// live names. When that fails the files are put back as they were and the
-// program goes back to its menus.
+// A run stopped anywhere by a power cut is finished by the next one: nothing
+// is deleted before the backups stand under the live names (the restore moves
+// the live files aside first, and puts everything back when it fails; see
+// uninstall_restore.h), every later step may be done again, and the
+// start files are checked beside their places before a file in place goes
+// (uninstall_start_files.h). The steps run so that the boot program stops
+// starting as late as can be: its AUTOEXEC.BAT is dealt with after every
+// other step but the removal of what is left of C:\KOBATRE, and until then
+// the install folder holds everything the boot program needs to run the
+// uninstall again.
 #pragma once
 
 // The restore attempts made before giving up.

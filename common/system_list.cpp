@@ -33,6 +33,16 @@ int write_system_list_header(pc::Stream* list, const SystemListHeader& header) {
   return write_at(list, 0, bytes, sizeof bytes);
 }
 
+int write_system_list_fields(pc::Stream* list, const SystemListHeader& header, unsigned fields) {
+  std::uint8_t bytes[kSystemListHeaderSize];
+  if (!read_at(list, 0, bytes, sizeof bytes)) return 0;
+  std::uint8_t mine[kSystemListHeaderSize];
+  pack_system_list_header(header, mine);
+  if (fields & kFieldCurrentSystem) bytes[0] = mine[0];
+  if (fields & kFieldPendingSetup) std::memcpy(bytes + 33, mine + 33, kPendingSetupSize);
+  return write_at(list, 0, bytes, sizeof bytes);
+}
+
 int read_system_entry(pc::Stream* list, int position, SystemEntry& entry) {
   std::uint8_t bytes[kSystemEntrySize];
   if (!valid_position(position) ||
@@ -68,6 +78,17 @@ int pending_setups(const SystemListHeader& header, PendingSetup (&out)[kPendingS
     out[found++] = PendingSetup{i, c - '0', index + 1};
   }
   return found;
+}
+
+void keep_pending_setups(SystemListHeader& header, const bool (&done)[kPendingSetupSize]) {
+  PendingSetup pending[kPendingSetupSize];
+  const int found = pending_setups(header, pending);
+  const int n = static_cast<int>(strnlen(header.pending_setup, kPendingSetupSize));
+  char kept[kPendingSetupSize] = {};
+  int k = 0;
+  for (int i = 0; i < found; ++i)
+    if (!done[pending[i].index]) kept[k++] = header.pending_setup[pending[i].index];
+  std::memcpy(header.pending_setup, kept, static_cast<std::size_t>(n));
 }
 
 int append_pending_setup(SystemListHeader& header, int number) {

@@ -15,6 +15,16 @@ int read_system_list_header(pc::Stream* list, SystemListHeader& header);
 // Writes all 48 bytes of the header at offset 0.
 int write_system_list_header(pc::Stream* list, const SystemListHeader& header);
 
+// The fields of the header a writer may change alone.
+enum SystemListField : unsigned {
+  kFieldCurrentSystem = 1u << 0,
+  kFieldPendingSetup = 1u << 1,  // all 15 bytes, as header holds them
+};
+// Reads the 48 bytes at offset 0 anew, puts in the fields named from header,
+// and writes the 48 bytes back: every other byte stays as the file holds it
+// (a system_count out of range included). 1 when written.
+int write_system_list_fields(pc::Stream* list, const SystemListHeader& header, unsigned fields);
+
 // The entry at a list position 1 to 9. Writing at system_count + 1 appends.
 int read_system_entry(pc::Stream* list, int position, SystemEntry& entry);
 int write_system_entry(pc::Stream* list, int position, const SystemEntry& entry);
@@ -38,6 +48,13 @@ struct PendingSetup {
 // system_count - n + i + 1; a byte that is no digit 1 to 9, or that would
 // belong before the first entry, is passed over. Returns how many were found.
 int pending_setups(const SystemListHeader& header, PendingSetup (&out)[kPendingSetupSize]);
+
+// Makes pending_setup hold only the set-ups still to be done: of its bytes
+// before the first NUL, the digits whose done[i] is 0 and that pending_setups
+// finds stay, in order, at the front, and the rest of those bytes become 0, so
+// that the digits left still belong to the last entries. Bytes after the
+// first NUL are left as they are.
+void keep_pending_setups(SystemListHeader& header, const bool (&done)[kPendingSetupSize]);
 
 // Appends the digit of a system number 1 to 9 to pending_setup; 0 when the
 // number is outside 1 to 9 or the field is full.

@@ -8,6 +8,7 @@
 #include "manager/function_menu.h"
 #include "manager/system_files.h"
 #include "manager/tool_dialog.h"
+#include "manager/unfinished_change.h"
 #include "toolkit/controls/button.h"
 #include "toolkit/font/cclib_font.h"
 #include "toolkit/graphics/file_checks.h"
@@ -36,6 +37,8 @@ char* public_items[2] = {public_text[0], public_text[1]};
 // it before it is written back.
 SystemListHeader list_header;
 int listed = 0;
+// The new system's entry; its number once N is chosen.
+SystemEntry new_entry;
 
 // The five system files in the order their attributes are cleared and set.
 constexpr int kClearOrder[kSystemFileCount] = {0, 1, 3, 2, 4};
@@ -71,28 +74,62 @@ bool copy_and_check(const char* source, const char* dest) {
   return windows_file_exists(dest);
 }
 
-// A copy is missing: vudsys<N> goes, so that N is free again, and the
+// The template's five files and the attributes they had before the copies
+// cleared them.
+char template_files[kSystemFileCount][16];
+unsigned template_attributes[kSystemFileCount];
+bool template_attributes_known[kSystemFileCount];
+
+void clear_template_attributes() {
+  for (int i : kClearOrder) {
+    template_attributes_known[i] = pc::_dos_getfileattr(template_files[i], &template_attributes[i]) == 0;
+    pc::_dos_setfileattr(template_files[i], 0);
+  }
+}
+
+// A creation that cannot be finished: the new number's stored files and its
+// folder go again, so that the number is free and nothing of the attempt
+// stays, the template's files get back the attributes they had, and the
 // program ends with the message of the failure.
-[[noreturn]] void copy_failed(bool first_of_live) {
-  delete_path("vud", new_system_digit, "sys");
+[[noreturn]] void creation_failed(const char* title, const char* text, bool first_of_live) {
+  close_list_stream();
+  if (delete_system_files(new_system_digit[0] - '0')) cut_list_after(list_header.system_count);
+  change_drive_and_dir(windows_folder(), windows_folder());
+  for (int i : kClearOrder)
+    if (template_attributes_known[i]) pc::_dos_setfileattr(template_files[i], template_attributes[i]);
   mouse_init();
   if (first_of_live) {
     box("增加 失败", "因磁盘有错误或碎片过多");
     box("修复 提示", "执行磁盘扫描修复错误并整理碎片");
   } else {
-    box("操作失败", "文件拷贝失败,请重新操作");
+    box(title, text);
   }
   end_program();
 }
 
+[[noreturn]] void copy_failed(bool first_of_live) {
+  creation_failed("操作失败", "文件拷贝失败,请重新操作", first_of_live);
+}
+
 // A stored file of N before its copy is made: what an earlier attempt left
-// when it failed (its vudsys<N> went, so N counted as free). It goes, so that
-// it cannot pass for a copy of this template; false when it stays.
+// (N is free, so no system owns it). It goes, so that it cannot pass for a
+// copy of this template; false when it stays.
 bool remove_leftover(const char* name) {
   if (!build_path(windows_folder(), "\\", name)) return false;
   pc::_dos_setfileattr(path_buffer, 0);
   pc::unlink(path_buffer);
   return !windows_file_exists(name);
+}
+
+// The numbers the entries of win_str carry, bit d for number d.
+unsigned listed_numbers() {
+  unsigned numbers = 0;
+  for (int p = 1; p <= listed; ++p) {
+    SystemEntry entry;
+    if (read_system_entry(create_list_stream, p, entry) && is_system_number(entry.number))
+      numbers |= 1u << entry.number;
+  }
+  return numbers;
 }
 
 void load_templates() {
@@ -110,13 +147,13 @@ void load_templates() {
 
 }  // namespace
 
-int first_free_system_number(int current_system) {
+int first_free_system_number(int current_system, unsigned listed) {
   for (int d = 1; d <= kMaxSystems; ++d) {
     char digit[2];
     system_digit_text(d, digit);
     char name[12];
     std::snprintf(name, sizeof name, "vudsys%s", digit);
-    if (d != current_system && !windows_file_exists(name)) return d;
+    if (d != current_system && (listed & (1u << d)) == 0 && !windows_file_exists(name)) return d;
   }
   return 0;
 }
@@ -199,24 +236,19 @@ void add_system() {
   if (strnlen(list_header.pending_setup, kPendingSetupSize) >= kPendingSetupSize)
     refuse_and_end("操作失败", "系统列表文件已损坏");
 
+  new_entry = SystemEntry();
+  std::memcpy(new_entry.name, name, kNameFieldSize);
+  new_entry.is_public = static_cast<std::int16_t>(new_system_public_group.selection() - 1);
   mouse_hide();
   copy_system_files();
 
   const int number = new_system_digit[0] - '0';
-  SystemEntry entry;
-  std::memcpy(entry.name, name, kNameFieldSize);
-  entry.number = static_cast<std::int16_t>(number);
-  entry.is_public = static_cast<std::int16_t>(new_system_public_group.selection() - 1);
   SystemListHeader header = list_header;
   append_pending_setup(header, number);
   header.system_count = static_cast<std::int16_t>(header.system_count + 1);
-  // The record goes first: until the header counts it, readers pass it over.
-  if (!write_system_entry(create_list_stream, header.system_count, entry) ||
-      !write_system_list_header(create_list_stream, header)) {
-    close_list_stream();
-    delete_system_files(number);
-    mouse_init();
-    refuse_and_end("操作失败", "系统列表文件写入失败");
+  // The entry is there since the copies began; the header counts it now.
+  if (!write_system_list_header(create_list_stream, header)) {
+    creation_failed("操作失败", "系统列表文件写入失败", false);
   }
   close_list_stream();
   if (create_system_dialog != nullptr) create_system_dialog->close();
@@ -247,28 +279,29 @@ void copy_system_files() {
     system_digit_text(template_number, template_digit);
 
   change_drive_and_dir(windows_folder(), windows_folder());
-  const int number = first_free_system_number(list_header.current_system);
+  const int number = first_free_system_number(list_header.current_system, listed_numbers());
   if (number == 0) refuse_and_end("操作失败", "软件已经部份损坏,不能加系统");
   system_digit_text(number, new_system_digit);
+  // The entry after the counted ones marks the creation until the header
+  // counts it: a run cut off here leaves the next one to remove the files.
+  new_entry.number = static_cast<std::int16_t>(number);
+  if (!write_system_entry(create_list_stream, list_header.system_count + 1, new_entry) ||
+      pc::fflush(create_list_stream) != 0)
+    creation_failed("操作失败", "系统列表文件写入失败", false);
 
   const bool live = template_number == list_header.current_system;
-  for (int i : kClearOrder) {
-    if (live)
-      clear_suffixed_attributes(kSystemFiles[i].live, "");
-    else
-      clear_suffixed_attributes(kSystemFiles[i].stem, template_digit);
-  }
   for (int i = 0; i < kSystemFileCount; ++i) {
-    char source[16];
     if (live)
-      std::snprintf(source, sizeof source, "%s", kSystemFiles[i].live);
+      std::snprintf(template_files[i], sizeof template_files[i], "%s", kSystemFiles[i].live);
     else
-      std::snprintf(source, sizeof source, "%s%s", kSystemFiles[i].stem, template_digit);
+      std::snprintf(template_files[i], sizeof template_files[i], "%s%s", kSystemFiles[i].stem, template_digit);
+  }
+  clear_template_attributes();
+  for (int i = 0; i < kSystemFileCount; ++i) {
+    const char* source = template_files[i];
     char dest[16];
     std::snprintf(dest, sizeof dest, "%s%s", kSystemFiles[i].stem, new_system_digit);
-    // A template whose vudsys went may give its own number as N: its files
-    // are the sources then, and stay.
-    if (std::strcmp(source, dest) != 0 && !remove_leftover(dest)) copy_failed(live && i == 0);
+    if (!remove_leftover(dest)) copy_failed(live && i == 0);
     // The protocol file is the one a system may lack.
     if (i == kSystemFileCount - 1 && !windows_file_exists(source)) break;
     if (!copy_and_check(source, dest)) copy_failed(live && i == 0);
@@ -279,7 +312,13 @@ void copy_system_files() {
     hide_suffixed_file(kClassesStem, digit);
   }
 
+  // A folder of N left by an earlier attempt goes first, so that the copy
+  // is the template's folder and nothing else.
   change_drive_and_dir("c:", kInstallFolder);
+  char folder[8];
+  std::snprintf(folder, sizeof folder, "win98%s", new_system_digit);
+  unsigned attr = 0;
+  if (pc::_dos_getfileattr(folder, &attr) == 0) delete_path("win98", new_system_digit, "");
   if (!build_xcopy_command(template_digit, new_system_digit) || pc::system(xcopy_command) != 0)
-    refuse_and_end("操作失败", "文件拷贝失败");
+    creation_failed("操作失败", "文件拷贝失败", false);
 }

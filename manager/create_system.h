@@ -33,7 +33,9 @@ void add_system();
 // "退出": closes the dialog and win_str.
 void close_create_system();
 // Chooses N, copies the template's files and folder; returns only when all
-// copies are there, every failure ends the program.
+// copies are there. Every failure ends the program, after the files and the
+// folder of N are gone again and the template's files have their attributes
+// back.
 void copy_system_files();
 
 // xcopy_command := "<Windows folder>\command\xcopy win98<T> win98<N>/i/e>nul".
@@ -41,9 +43,10 @@ void copy_system_files();
 // longer than 3 characters or no Windows folder was taken.
 int build_xcopy_command(const char* template_digits, const char* new_digits);
 
-// The first number 1 to 9 that is free: its vudsys<d> is not in the Windows
-// folder and it is not the live system. 0 when none is.
-int first_free_system_number(int current_system);
+// The first number 1 to 9 that is free: no entry of win_str carries it (bit d
+// of `listed`), it is not the live system, and its vudsys<d> is not in the
+// Windows folder. 0 when none is.
+int first_free_system_number(int current_system, unsigned listed);
 
 // The digit of N chosen by the last copy_system_files.
 extern char new_system_digit[2];

@@ -11,9 +11,12 @@
 //   the number is free again.
 // The live system and the last one left are not removed.
 //
-// Each file is rewritten by one write over its old bytes, so that a full disk
-// leaves it whole; win_str is then cut to its new end. A step that fails puts
-// back the files already rewritten.
+// The accounts are first written whole to user2; then win_str is rewritten
+// in one write over its old bytes, with the mark of the removal after the
+// records (unfinished_change.h), from which a run cut off by a power failure
+// is finished by the next one; then user2 takes the place of user, the
+// countdown is left as it must be, the files go, and the mark is cut off. A
+// full disk before the list is rewritten changes nothing.
 #pragma once
 
 #include "common/records.h"

@@ -8,6 +8,7 @@
 #include "manager/function_menu.h"
 #include "manager/tool_dialog.h"
 #include "manager/tool_state.h"
+#include "manager/unfinished_change.h"
 #include "platform/dos.h"
 #include "toolkit/controls/text_field.h"
 #include "toolkit/font/cclib_font.h"
@@ -136,6 +137,9 @@ void tool_main() {
   std::memset(admin.password, 0, sizeof admin.password);
 
   ask_admin_login();
+  // A change of the list that a power failure cut off is ended before the
+  // next one begins.
+  finish_unfinished_change();
   for (;;) {
     mouse_set_pos(38, 78);
     run_function_menu();

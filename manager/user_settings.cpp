@@ -168,7 +168,18 @@ void apply_account_settings() {
   }
   std::int16_t states[CheckGroup::kMaxItems] = {};
   account_systems_group.get_states(states);
-  const AccountEntry account = make_account(name, password, states, systems.count);
+  AccountEntry account = make_account(name, password, states, systems.count);
+  // Passwords are never shown, so two empty fields change nothing: the
+  // stored password stays, byte for byte.
+  if (password[0] == '\0') {
+    AccountEntry stored;
+    if (!read_account(accounts, p, stored)) {
+      pc::fclose(accounts);
+      report_write_failed();
+      return;
+    }
+    std::memcpy(account.password, stored.password, sizeof account.password);
+  }
   std::memset(password, 0, sizeof password);
   std::memset(confirm, 0, sizeof confirm);
   const bool written = write_account(accounts, p, account) == 1;

@@ -1,8 +1,9 @@
 // " 用户设置": the dialog "用 户 设 置" lists the accounts of c:\kobatre\user
 // (show_user_settings_dialog, function_menu.h). Selecting an account shows
 // its name and the systems it may start, never its password; "应用" stores a
-// changed name, a new password and the marked systems for it, "删除" removes
-// it through user2, "退出" closes the dialog. The administrator (record 1)
+// changed name, the marked systems and, when the two equal password fields
+// are not empty, a new password for it (empty ones keep the stored
+// password); "删除" removes it through user2, "退出" closes the dialog. The administrator (record 1)
 // can be changed but not deleted. A change that was stored closes the
 // dialog; a refused or failed one leaves it open.
 //

@@ -1,6 +1,8 @@
 #include "platform/faults.h"
 
 #include "platform/dos/filesystem.h"
+#include "platform/machine.h"
+#include "platform/session.h"
 #include "platform/state_file.h"
 
 namespace pc {
@@ -8,6 +10,16 @@ namespace pc {
 bool Faults::next_rename_fails() {
   ++renames;
   return fail_rename_at > 0 && renames == fail_rename_at;
+}
+
+void Faults::before_drive_change() {
+  ++changes;
+  if (power_cut_at <= 0 || changes != power_cut_at) return;
+  Machine& m = machine();
+  m.flush_screen_text();
+  m.speaker.stop_sounding();
+  m.transcript.power_cut(changes);
+  end_machine_run(EndReason::PowerCut);
 }
 
 bool Faults::copy_fails(const std::string& file_name) const {
@@ -19,6 +31,8 @@ void Faults::save(StateFile& s) const {
   s.put_int("faults.renames", renames);
   for (const auto& n : fail_copy_names) s.put("faults.copy", n);
   s.put_int("faults.disk_full", disk_full ? 1 : 0);
+  s.put_int("faults.power_cut_at", power_cut_at);
+  s.put_int("faults.changes", changes);
 }
 
 void Faults::load(const StateFile& s) {
@@ -27,6 +41,8 @@ void Faults::load(const StateFile& s) {
   fail_copy_names.clear();
   for (const auto& n : s.get_all("faults.copy")) fail_copy_names.insert(n);
   disk_full = s.get_int("faults.disk_full") != 0;
+  power_cut_at = s.get_int("faults.power_cut_at");
+  changes = s.get_int("faults.changes");
 }
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #include "platform/memory_map.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "platform/machine.h"
@@ -19,22 +21,14 @@ struct Claim {
   std::uint32_t size;
   MemoryReader reader;
   MemoryWriter writer;
+  MemoryBlockReader block_reader;
+  MemoryBlockWriter block_writer;
 };
 
 struct Buffer {
   std::uint8_t* host;
   std::uint32_t size;
 };
-
-struct MemoryMap {
-  std::map<std::uint32_t, Claim> claims;    // by linear start
-  std::map<std::uint32_t, Buffer> buffers;  // by linear start
-};
-
-MemoryMap& map() {
-  static MemoryMap* m = new MemoryMap();
-  return *m;
-}
 
 // One mapped range, found by an address inside it.
 struct Region {
@@ -45,7 +39,24 @@ struct Region {
   std::uint8_t* host = nullptr;
 };
 
-Region find_region(std::uint32_t a) {
+struct MemoryMap {
+  std::map<std::uint32_t, Claim> claims;    // by linear start
+  std::map<std::uint32_t, Buffer> buffers;  // by linear start
+  // The claim the last access found and the addresses that find it (from
+  // last_from, last_size of them; 0: none), forgotten whenever a claim or a
+  // buffer comes or goes.
+  Region last;
+  std::uint32_t last_from = 0, last_size = 0;
+};
+
+MemoryMap& map() {
+  static MemoryMap* m = new MemoryMap();
+  return *m;
+}
+
+void map_changed() { map().last_size = 0; }
+
+Region look_up(std::uint32_t a) {
   Region r;
   if (a >= kBdaStart && a < kBdaStart + kBdaSize) {
     r.kind = Region::Kind::Bda;
@@ -75,6 +86,24 @@ Region find_region(std::uint32_t a) {
       r.host = b->second.host;
       return r;
     }
+  }
+  return r;
+}
+
+Region find_region(std::uint32_t a) {
+  MemoryMap& m = map();
+  if (a - m.last_from < m.last_size) return m.last;
+  const Region r = look_up(a);
+  if (r.kind != Region::Kind::Claim) return r;
+  // Kept for the addresses up to the next claim's start, outside the BIOS
+  // data area: the same claim answers all of them.
+  std::uint32_t end = r.start + r.size;
+  auto next = m.claims.upper_bound(r.start);
+  if (next != m.claims.end()) end = std::min(end, next->first);
+  if (r.start >= kBdaStart + kBdaSize || end <= kBdaStart) {
+    m.last = r;
+    m.last_from = r.start;
+    m.last_size = end - r.start;
   }
   return r;
 }
@@ -123,16 +152,19 @@ void write_in(const Region& r, std::uint32_t a, std::uint8_t v) {
 }  // namespace
 
 void claim_memory(std::uint16_t segment, std::uint32_t size, MemoryReader reader,
-                  MemoryWriter writer) {
+                  MemoryWriter writer, MemoryBlockReader block_reader, MemoryBlockWriter block_writer) {
+  map_changed();
   std::uint32_t start = static_cast<std::uint32_t>(segment) << 4;
   if (size == 0) {
     map().claims.erase(start);
     return;
   }
-  map().claims[start] = Claim{size, std::move(reader), std::move(writer)};
+  map().claims[start] =
+      Claim{size, std::move(reader), std::move(writer), std::move(block_reader), std::move(block_writer)};
 }
 
 void release_memory(std::uint16_t segment) {
+  map_changed();
   map().claims.erase(static_cast<std::uint32_t>(segment) << 4);
 }
 
@@ -147,11 +179,15 @@ FarPtr register_buffer(void* p, std::uint32_t size) {
     at = start + ((b.size + 15u) & ~15u);
   }
   if (at > kBuffersEnd || kBuffersEnd - at < need) return 0;
+  map_changed();
   buffers[at] = Buffer{static_cast<std::uint8_t*>(p), size};
   return MK_FP(static_cast<std::uint16_t>(at >> 4), 0);
 }
 
-void unregister_buffer(FarPtr p) { map().buffers.erase(linear(p)); }
+void unregister_buffer(FarPtr p) {
+  map_changed();
+  map().buffers.erase(linear(p));
+}
 
 void* resolve_buffer(FarPtr p, std::uint32_t len) {
   std::uint32_t a = linear(p);
@@ -161,6 +197,7 @@ void* resolve_buffer(FarPtr p, std::uint32_t len) {
 }
 
 void clear_memory_map() {
+  map_changed();
   map().claims.clear();
   map().buffers.clear();
 }
@@ -170,12 +207,23 @@ bool memory_mapped(FarPtr p, std::uint32_t len) {
 }
 
 std::uint8_t memory_read(FarPtr p) {
-  std::uint32_t a = linear(p);
+  const std::uint32_t a = linear(p);
+  const MemoryMap& m = map();
+  if (a - m.last_from < m.last_size) {
+    const Claim& c = *m.last.claim;
+    return c.reader ? c.reader(a - m.last.start) : 0xFF;
+  }
   return read_in(find_region(a), a);
 }
 
 void memory_write(FarPtr p, std::uint8_t value) {
-  std::uint32_t a = linear(p);
+  const std::uint32_t a = linear(p);
+  const MemoryMap& m = map();
+  if (a - m.last_from < m.last_size) {
+    const Claim& c = *m.last.claim;
+    if (c.writer) c.writer(a - m.last.start, value);
+    return;
+  }
   write_in(find_region(a), a, value);
 }
 
@@ -184,7 +232,13 @@ bool memory_read_block(FarPtr p, void* dst, std::uint32_t len) {
   Region r = find_range(a, len);
   if (r.kind == Region::Kind::None) return false;
   auto* out = static_cast<std::uint8_t*>(dst);
-  for (std::uint32_t i = 0; i < len; ++i) out[i] = read_in(r, a + i);
+  if (r.kind == Region::Kind::Buffer) {
+    std::memmove(out, r.host + (a - r.start), len);
+  } else if (r.kind == Region::Kind::Claim && r.claim->block_reader) {
+    r.claim->block_reader(a - r.start, out, len);
+  } else {
+    for (std::uint32_t i = 0; i < len; ++i) out[i] = read_in(r, a + i);
+  }
   return true;
 }
 
@@ -193,7 +247,13 @@ bool memory_write_block(FarPtr p, const void* src, std::uint32_t len) {
   Region r = find_range(a, len);
   if (r.kind == Region::Kind::None) return false;
   const auto* in = static_cast<const std::uint8_t*>(src);
-  for (std::uint32_t i = 0; i < len; ++i) write_in(r, a + i, in[i]);
+  if (r.kind == Region::Kind::Buffer) {
+    std::memmove(r.host + (a - r.start), in, len);
+  } else if (r.kind == Region::Kind::Claim && r.claim->block_writer) {
+    r.claim->block_writer(a - r.start, in, len);
+  } else {
+    for (std::uint32_t i = 0; i < len; ++i) write_in(r, a + i, in[i]);
+  }
   return true;
 }
 

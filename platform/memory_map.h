@@ -20,11 +20,17 @@ namespace pc {
 // offset: bytes from the start of the claimed range.
 using MemoryReader = std::function<std::uint8_t(std::uint32_t offset)>;
 using MemoryWriter = std::function<void(std::uint32_t offset, std::uint8_t value)>;
+// A run of len bytes from offset at once, as len single accesses in turn.
+using MemoryBlockReader = std::function<void(std::uint32_t offset, std::uint8_t* dst, std::uint32_t len)>;
+using MemoryBlockWriter = std::function<void(std::uint32_t offset, const std::uint8_t* src, std::uint32_t len)>;
 
 // Claims size bytes from segment:0000 (a claim at the same segment replaces the
-// earlier one; a null reader reads FFh, a null writer ignores writes).
+// earlier one; a null reader reads FFh, a null writer ignores writes). Block
+// copies go through the block reader and writer when the claim has them, byte
+// by byte through the reader and writer otherwise.
 void claim_memory(std::uint16_t segment, std::uint32_t size, MemoryReader reader,
-                  MemoryWriter writer);
+                  MemoryWriter writer, MemoryBlockReader block_reader = nullptr,
+                  MemoryBlockWriter block_writer = nullptr);
 void release_memory(std::uint16_t segment);
 
 // Registers a buffer of the program and returns its real-mode address

@@ -3,7 +3,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace pc {
 
@@ -12,12 +13,15 @@ class Ports {
   using Reader = std::function<std::uint8_t(std::uint16_t port)>;
   using Writer = std::function<void(std::uint16_t port, std::uint8_t value)>;
 
+  Ports();
   void claim(std::uint16_t port, Reader reader, Writer writer);
   std::uint8_t in(std::uint16_t port);
   void out(std::uint16_t port, std::uint8_t value);
 
  private:
-  std::map<std::uint16_t, std::pair<Reader, Writer>> handlers_;
+  // Each port's handlers, by the index its entry of slot_ holds (0: none).
+  std::vector<std::uint16_t> slot_;
+  std::vector<std::pair<Reader, Writer>> handlers_;
 };
 
 }  // namespace pc

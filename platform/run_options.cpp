@@ -32,19 +32,19 @@ std::optional<char> drive_letter(const std::string& s) {
 }
 
 bool apply_drive(RunOptions& o, const std::string& v, std::string& error) {
-  std::size_t eq = v.find('=');
-  std::optional<char> letter = eq == std::string::npos ? std::nullopt : drive_letter(v.substr(0, eq));
-  if (!letter || eq + 1 >= v.size()) {
+  const std::size_t eq = v.find('=');
+  const char letter = eq == std::string::npos ? '\0' : drive_letter(v.substr(0, eq)).value_or('\0');
+  if (letter == '\0' || eq + 1 >= v.size()) {
     error = "--drive wants L=DIR (a drive letter and a host folder), not '" + v + "'";
     return false;
   }
   for (const auto& d : o.drives) {
-    if (d.letter == *letter) {
-      error = std::string("drive ") + *letter + ": given twice";
+    if (d.letter == letter) {
+      error = std::string("drive ") + letter + ": given twice";
       return false;
     }
   }
-  o.drives.push_back({*letter, v.substr(eq + 1)});
+  o.drives.push_back({letter, v.substr(eq + 1)});
   return true;
 }
 
@@ -72,19 +72,29 @@ bool apply_env(RunOptions& o, const std::string& v, std::string& error) {
   return true;
 }
 
-bool apply_fail_rename(RunOptions& o, const std::string& v, std::string& error) {
-  long k = 0;
+// A count from 1 of up to nine digits; false, with a message naming the option
+// and what the count counts, otherwise.
+bool parse_count(const std::string& v, const char* option, const char* counts, long& k,
+                 std::string& error) {
   bool ok = !v.empty() && v.size() <= 9;
   for (char c : v) {
     if (!std::isdigit(static_cast<unsigned char>(c))) ok = false;
   }
-  if (ok) k = std::stol(v);
-  if (!ok || k < 1) {
-    error = "--fail-rename wants a count from 1 (the k-th rename of the run fails), not '" + v + "'";
+  k = ok ? std::stol(v) : 0;
+  if (k < 1) {
+    error = std::string("--") + option + " wants a count from 1 (" + counts + "), not '" + v + "'";
     return false;
   }
-  o.fail_rename = k;
   return true;
+}
+
+bool apply_fail_rename(RunOptions& o, const std::string& v, std::string& error) {
+  return parse_count(v, "fail-rename", "the k-th rename of the run fails", o.fail_rename, error);
+}
+
+bool apply_power_cut(RunOptions& o, const std::string& v, std::string& error) {
+  return parse_count(v, "power-cut", "the power fails before the k-th change to a drive",
+                     o.power_cut, error);
 }
 
 bool apply_fail_copy(RunOptions& o, const std::string& v, std::string& error) {
@@ -182,6 +192,8 @@ constexpr OptionSpec kOptions[] = {
     {"fail-copy", "NAME", kRun, apply_fail_copy,
      "copying a file of this name fails (repeatable)"},
     {"disk-full", nullptr, kRun, apply_disk_full, "creates and writes fail as on a full disk"},
+    {"power-cut", "K", kRun, apply_power_cut,
+     "the machine dies just before the K-th change to a drive of the run"},
     {"command-shots", nullptr, kRun, apply_command_shots,
      "a screenshot command-N.png in the shots folder as each command line starts"},
     {"no-mouse", nullptr, kRun, apply_no_mouse,
@@ -364,6 +376,7 @@ bool set_up_machine(const RunOptions& options, RunMode mode, std::string& error)
     m.faults.fail_copy_names.insert(dos::dos_upper(*gb));
   }
   m.faults.disk_full = options.disk_full;
+  m.faults.power_cut_at = options.power_cut;
   m.settings.command_shots = options.command_shots;
   m.mouse.set_hardware_present(!options.no_mouse);
   // Windows gives the programs of its DOS windows a mouse of its own.
@@ -405,6 +418,11 @@ bool set_up_machine(const RunOptions& options, RunMode mode, std::string& error)
 
   if (!options.script_path.empty()) {
     std::string text;
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.script_path, ec)) {
+      error = "the script '" + options.script_path + "' is a folder, not a file";
+      return false;
+    }
     if (!read_host_file(options.script_path, text)) {
       error = "cannot read the script '" + options.script_path + "'";
       return false;

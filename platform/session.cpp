@@ -54,7 +54,7 @@ SessionState& session() {
 
 EndReason reason_from_name(const std::string& name) {
   for (EndReason r : {EndReason::None, EndReason::Exit, EndReason::Int18, EndReason::Idle,
-                      EndReason::HostFailure, EndReason::PowerOff}) {
+                      EndReason::HostFailure, EndReason::PowerOff, EndReason::PowerCut}) {
     if (name == end_reason_name(r)) return r;
   }
   return EndReason::None;
@@ -78,7 +78,9 @@ std::string temp_folder() {
   m.flush_screen_text();
   m.speaker.stop_sounding();
   if (m.settings.final_shot && reason != EndReason::HostFailure) take_screenshot("final.png");
-  for (const std::string& line : m.xms.leftover_lines()) m.transcript.line(line);
+  // Memory dies with the power: nothing is left allocated after a cut.
+  if (reason != EndReason::PowerCut)
+    for (const std::string& line : m.xms.leftover_lines()) m.transcript.line(line);
   if (reason == EndReason::HostFailure) m.transcript.error("host failure: " + detail);
   std::_Exit(reason == EndReason::HostFailure ? 3 : 0);
 }
@@ -100,6 +102,7 @@ const char* end_reason_name(EndReason r) {
     case EndReason::Idle: return "idle";
     case EndReason::HostFailure: return "host-failure";
     case EndReason::PowerOff: return "power-off";
+    case EndReason::PowerCut: return "power-cut";
   }
   return "none";
 }

@@ -10,8 +10,9 @@
 
 namespace pc {
 
-// PowerOff: the window of a person's run was closed.
-enum class EndReason { None, Exit, Int18, Idle, HostFailure, PowerOff };
+// PowerOff: the window of a person's run was closed. PowerCut: the injected
+// power failure before a change to a drive.
+enum class EndReason { None, Exit, Int18, Idle, HostFailure, PowerOff, PowerCut };
 
 const char* end_reason_name(EndReason r);
 

@@ -8,20 +8,27 @@ namespace pc {
 
 void Transcript::capture(bool on) { capture_ = on; }
 
+namespace {
+
+void write_all(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
 void Transcript::line(const std::string& utf8_line) {
   if (capture_) {
     captured_.push_back(utf8_line);
     return;
   }
-  std::string out = utf8_line + "\n";
-  const char* p = out.data();
-  std::size_t left = out.size();
-  while (left > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, p, left);
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  write_all(STDOUT_FILENO, utf8_line + "\n");
 }
 
 void Transcript::exec(int status, const std::string& cwd, const std::string& command_line) {
@@ -52,6 +59,12 @@ void Transcript::windows(const std::string& description) { line("windows " + des
 
 void Transcript::idle() { line("idle"); }
 
-void Transcript::error(const std::string& utf8_message) { line("error " + utf8_message); }
+void Transcript::power_cut(long change) { line("power-cut " + std::to_string(change)); }
+
+void Transcript::error(const std::string& utf8_message) {
+  line("error " + utf8_message);
+  // Standard error too, so that a failure shows where the transcript is not read.
+  if (!capture_) write_all(STDERR_FILENO, "error " + utf8_message + "\n");
+}
 
 }  // namespace pc

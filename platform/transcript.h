@@ -29,6 +29,8 @@ class Transcript {
   void shot(const std::string& name);
   void windows(const std::string& description);
   void idle();
+  void power_cut(long change);
+  // Also written to the host's standard error (unless captured).
   void error(const std::string& utf8_message);
 
  private:

@@ -6,6 +6,7 @@
 #include "platform/bgi.h"
 #include "platform/dos.h"
 #include "setup/product_copy.h"
+#include "setup/whole_files.h"
 #include "toolkit/graphics/mouse.h"
 #include "toolkit/windows/dialog.h"
 #include "toolkit/windows/message_box.h"
@@ -22,13 +23,10 @@ void copy_field(char* field, std::size_t size, const char* text) {
   std::memcpy(field, text, strnlen(text, size - 1));
 }
 
-// Writes all bytes to a new file, emptying an earlier one.
-void write_new_file(const char* path, const std::uint8_t* bytes, std::size_t len) {
-  pc::_dos_setfileattr(path, 0);
-  pc::Stream* out = pc::fopen(path, "wb");
-  if (!out) return;
-  pc::fwrite(bytes, 1, len, out);
-  pc::fclose(out);
+// Writes a new data file whole under the scratch name, then gives it its
+// name: a cut leaves the file there whole or not at all.
+int write_data_file(const char* path, const std::uint8_t* bytes, unsigned len) {
+  return write_scratch_file(bytes, len) && move_scratch_file(path) ? 1 : 0;
 }
 
 [[noreturn]] void refuse(const char* title, const char* text) {
@@ -56,32 +54,34 @@ void administrator_record(const char* name, const char* password, AccountEntry& 
   toggle_account_passwords(account);  // the file holds the stored form only
 }
 
-void write_account_and_system_list() {
-  pc::mkdir(kInstallFolder);
-  char name[kNameFieldSize] = {};
-  char password[kNameFieldSize] = {};
-  admin_name_field.get_text(name);
-  admin_password_field.get_text(password);
-
+int write_first_system_list() {
   SystemListHeader header;
   SystemEntry entry;
   first_system_list(header, entry);
-  std::uint8_t list[kSystemListHeaderSize + kSystemEntrySize];
   std::uint8_t header_bytes[kSystemListHeaderSize];
   std::uint8_t entry_bytes[kSystemEntrySize];
   pack_system_list_header(header, header_bytes);
   pack_system_entry(entry, entry_bytes);
+  std::uint8_t list[kSystemListHeaderSize + kSystemEntrySize];
   std::memcpy(list, header_bytes, sizeof header_bytes);
   std::memcpy(list + sizeof header_bytes, entry_bytes, sizeof entry_bytes);
+  return write_data_file(kSystemListPath, list, sizeof list);
+}
 
+void write_account_and_system_list() {
+  char name[kNameFieldSize] = {};
+  char password[kNameFieldSize] = {};
+  admin_name_field.get_text(name);
+  admin_password_field.get_text(password);
   AccountEntry admin;
   administrator_record(name, password, admin);
   std::memset(password, 0, sizeof password);
   std::uint8_t account_bytes[kAccountEntrySize];
   pack_account_entry(admin, account_bytes);
 
-  write_new_file(kAccountPath, account_bytes, sizeof account_bytes);
-  write_new_file(kSystemListPath, list, sizeof list);
+  // The account first: a cut between the two leaves an installation whose
+  // repair writes the first system list, which it knows without asking.
+  if (write_data_file(kAccountPath, account_bytes, sizeof account_bytes)) write_first_system_list();
 }
 
 void ask_admin_account() {
@@ -133,6 +133,8 @@ void ask_admin_account() {
   // fields stay readable.
   mouse_hide();
   mouse_shutdown();
-  write_account_and_system_list();
+  // The data files come last: their presence marks an installation, which
+  // the next start of the installer repairs instead of installing afresh.
   copy_product_and_snapshot_system();
+  write_account_and_system_list();
 }

@@ -8,6 +8,7 @@
 #include "platform/bios.h"
 #include "platform/dos.h"
 #include "setup/setup_main.h"
+#include "setup/whole_files.h"
 #include "toolkit/font/cclib_font.h"
 #include "toolkit/graphics/draw.h"
 #include "toolkit/graphics/file_checks.h"
@@ -79,28 +80,76 @@ constexpr int kBackupCount = sizeof kBackups / sizeof kBackups[0];
 
 // The pre-install backups of the live system files, in the Windows folder as
 // the current folder; the live files are left with their attributes cleared.
+// A backup already there with its live file's size, left by an installation
+// cut off after it, is not taken again.
 bool take_backups() {
   for (int attempt = 0; attempt < kBackupAttempts; ++attempt) {
     for (const Backup& b : kBackups) clear_file_attributes(b.live);
     for (int i = 0; i < kBackupCount; ++i) {
-      if (i == kBackupCount - 1 && !file_exists(kBackups[i].live)) continue;  // protocol.ini is optional
-      copy_if_built(build_copy_command(kBackups[i].piece, kBackups[i].stem, ""));
+      const Backup& b = kBackups[i];
+      if (i == kBackupCount - 1 && !file_exists(b.live)) continue;  // protocol.ini is optional
+      if (same_size(b.live, b.stem)) continue;
+      clear_file_attributes(b.stem);
+      copy_if_built(build_copy_command(b.piece, b.stem, ""));
     }
     if (backups_present()) return true;
   }
   return false;
 }
 
-[[noreturn]] void give_up_backups() {
-  mouse_init();
-  message_box("操作失败", "系统文件无法备份,安装没有完成!!!", 1, 14, 9);
-  // Without its install folder the next start of the installer installs
-  // afresh instead of offering a repair, which takes no backups.
-  delete_path(kInstallFolder);
-  quit_to_dos();
+// What was there before this run, so that a run that gives up removes only
+// what it made: the install folder, the initial system's files and the
+// backups in the Windows folder.
+// Until noted, everything counts as there before.
+struct Before {
+  bool install_folder = true;
+  bool initial[kSystemFileCount] = {true, true, true, true, true};
+  bool backup[kSystemFileCount] = {true, true, true, true, true};
+} before;
+
+bool exists(const char* path) {
+  unsigned attributes = 0;
+  return pc::_dos_getfileattr(path, &attributes) == 0;
+}
+
+// Runs f on the path in the Windows folder of each system file's stem with
+// the suffix (none for the backups) and the flag kept for it.
+template <typename F>
+void each_windows_file(const char* suffix, bool (&flags)[kSystemFileCount], F f) {
+  for (int i = 0; i < kSystemFileCount; ++i)
+    if (build_path(windows_folder(), "\\", kSystemFiles[i].stem) && std::strlen(path_buffer) + 1 < kPathBufferSize) {
+      std::strcat(path_buffer, suffix);
+      f(path_buffer, flags[i]);
+    }
+}
+
+void note_what_is_there() {
+  before.install_folder = exists(kInstallFolder);
+  each_windows_file(kTemplateDigit, before.initial, [](const char* path, bool& was) { was = exists(path); });
+  each_windows_file("", before.backup, [](const char* path, bool& was) { was = exists(path); });
 }
 
 }  // namespace
+
+void give_up_installation(const char* text) {
+  mouse_init();
+  message_box("操作失败", text, 1, 14, 9);
+  // The next start of the installer then installs afresh.
+  if (!before.install_folder) delete_path(kInstallFolder);
+  const auto drop_if_new = [](const char* path, bool& was) {
+    if (!was && exists(path)) delete_path(path);
+  };
+  each_windows_file(kTemplateDigit, before.initial, drop_if_new);
+  each_windows_file("", before.backup, drop_if_new);
+  quit_to_dos();
+}
+
+int product_in_place() {
+  for (const char* name : kProductFiles) {
+    if (!build_path(kInstallFolder, "\\", name) || !same_size(name, path_buffer)) return 0;
+  }
+  return 1;
+}
 
 int build_xcopy_command(const char* source, const char* destination, const char* digit) {
   xcopy_command[0] = '\0';
@@ -116,7 +165,7 @@ int build_xcopy_command(const char* source, const char* destination, const char*
                   append(xcopy_command, size, len, digit, 3) &&
                   append(xcopy_command, size, len, "\\", whole) &&
                   append(xcopy_command, size, len, destination, 28) &&
-                  append(xcopy_command, size, len, "/i/e>nul", whole);
+                  append(xcopy_command, size, len, "/i/e/y>nul", whole);
   if (!ok) xcopy_command[0] = '\0';
   return ok ? 1 : 0;
 }
@@ -141,8 +190,10 @@ void progress_steps(int count) {
 
 void copy_product_and_snapshot_system() {
   const char* folder = windows_folder();
+  note_what_is_there();
   draw_progress_frame();
 
+  pc::mkdir(kInstallFolder);
   for (const char* name : kProductFiles) copy_if_built(build_copy_command(name, " c:\\kobatre", ""));
   // The manager's shortcut first: in each folder it is the first long name
   // made, VORNAL~1.PIF, which the uninstall deletes by that alias.
@@ -153,6 +204,7 @@ void copy_product_and_snapshot_system() {
     if (append(first, sizeof first, len, name, 30) && append(first, sizeof first, len, " ", 1))
       copy_if_built(build_copy_command(first, "c:\\kobatre", ""));
   }
+  if (!product_in_place()) give_up_installation("程序文件复制失败,安装没有完成!!!");
   font_open("c:\\kobatre\\");
   progress_steps(5);
 
@@ -170,7 +222,7 @@ void copy_product_and_snapshot_system() {
   progress_steps(5);
 
   change_drive_and_dir(folder, folder);
-  if (!take_backups()) give_up_backups();
+  if (!take_backups()) give_up_installation("系统文件无法备份,安装没有完成!!!");
   progress_steps(10);
 
   copy_folder("startm~1", "vudstar", "1");

@@ -1,11 +1,14 @@
 #include "setup/setup_main.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "common/routines.h"
 #include "platform/dos.h"
 #include "setup/admin_account.h"
 #include "setup/product_copy.h"
+#include "setup/start_files.h"
+#include "setup/whole_files.h"
 #include "toolkit/graphics/file_checks.h"
 #include "toolkit/graphics/graphics_init.h"
 #include "toolkit/graphics/mouse.h"
@@ -32,41 +35,52 @@ constexpr DosTool kDosTools[] = {
      {{"data.cab ", "\\command\\xcopy.exe"}, {"data1.cab ", "\\command\\xcopy32.mod"}}},
 };
 
-const char* const kAutoexecPath = "c:\\autoexec.bat";
-const char* const kConfigPath = "c:\\config.sys";
-const char* const kMsdosPath = "c:\\msdos.sys";
-
 void run_copy(const char* first, const char* second, const char* third) {
   if (build_copy_command(first, second, third)) pc::system(copy_command);
 }
 
-// The kept copy of a start file in the install folder.
-void keep_start_file(const char* path) {
-  clear_file_attributes(path);
-  run_copy(path, " c:\\kobatre", "");
+// An installation, whole or cut off after its data files: the install folder
+// holds win_str, user or a kept start file. Program files alone are what an
+// installation cut off earlier left, which a new installation copies again.
+bool installation_present() {
+  for (const char* name : {"c:\\kobatre\\win_str", "c:\\kobatre\\user", "c:\\kobatre\\msdos.sys",
+                           "c:\\kobatre\\autoexec.bat", "c:\\kobatre\\config.sys", "c:\\kobatre\\dosstart.bat"})
+    if (file_exists(name)) return true;
+  return false;
 }
 
-void copy_product_files() {
-  for (const char* name : kProductFiles) run_copy(name, " c:\\kobatre", "");
+// The install folder read-only and hidden; the initial system's files and
+// the pre-install backups read-only, hidden and system, as stored files are.
+void protect_installed_files() {
+  pc::_dos_setfileattr(kInstallFolder, pc::FA_RDONLY | pc::FA_HIDDEN);
+  const char* folder = windows_folder();
+  change_drive_and_dir(folder, folder);
+  for (const SystemFileName& f : kSystemFiles) {
+    hide_suffixed_file(f.stem, kTemplateDigit);
+    hide_file(f.stem);
+  }
 }
 
-[[noreturn]] void repair() {
-  if (message_box("修复提示", "您要修复VORNALE吗??按确认开始,按Esc键退出", 1, 14, 9) == 0) quit_to_dos();
-  place_dos_tools();
-  copy_product_files();
-  delete_path(kAutoexecPath);
-  write_autoexec();
-  message_box("修复完成", "Vornale修复成功!!", 1, 14, 9);
+[[noreturn]] void fail(const char* title, const char* text) {
+  mouse_init();
+  message_box(title, text, 1, 14, 9);
   quit_to_dos();
 }
 
-void append_boot_settings() {
-  pc::Stream* out = pc::fopen(kMsdosPath, "a");
-  if (!out) return;
-  pc::fputs("\n", out);
-  pc::fputs("bootdelay=0\n", out);
-  pc::fputs("logo=0\n", out);
-  pc::fclose(out);
+// Puts the DOS tools and the product files back, and finishes an
+// installation cut off after its data files: the first system list when
+// win_str is missing, the start files kept and hooked.
+[[noreturn]] void repair() {
+  if (message_box("修复提示", "您要修复VORNALE吗??按确认开始,按Esc键退出", 1, 14, 9) == 0) quit_to_dos();
+  place_dos_tools();
+  for (const char* name : kProductFiles) run_copy(name, " c:\\kobatre", "");
+  if (!product_in_place()) fail("修复失败", "程序文件复制失败,启动文件没有改动!!!");
+  if (!file_exists(kSystemListPath)) write_first_system_list();
+  if (!keep_start_files()) fail("修复失败", "启动文件备份失败,启动文件没有改动!!!");
+  hook_start_files();
+  protect_installed_files();
+  message_box("修复完成", "Vornale修复成功!!", 1, 14, 9);
+  quit_to_dos();
 }
 
 [[noreturn]] void install() {
@@ -74,30 +88,9 @@ void append_boot_settings() {
   place_dos_tools();
   ask_admin_account();
 
-  if (build_path(folder, "\\dosstart.bat", "")) {
-    char dosstart[kPathBufferSize];
-    std::memcpy(dosstart, path_buffer, sizeof dosstart);
-    keep_start_file(dosstart);
-    delete_path(dosstart);
-  }
-
-  keep_start_file(kMsdosPath);
-  append_boot_settings();
-  hide_file(kMsdosPath);
-
-  pc::_dos_setfileattr(kInstallFolder, pc::FA_RDONLY | pc::FA_HIDDEN);
-
-  change_drive_and_dir(folder, folder);
-  for (const SystemFileName& f : kSystemFiles) {
-    hide_suffixed_file(f.stem, kTemplateDigit);
-    hide_file(f.stem);  // the pre-install backup
-  }
-
-  keep_start_file(kAutoexecPath);
-  keep_start_file(kConfigPath);
-  delete_path(kAutoexecPath);
-  delete_path(kConfigPath);
-  write_autoexec();
+  if (!keep_start_files()) fail("操作失败", "启动文件备份失败,安装没有完成!!!");
+  hook_start_files();
+  protect_installed_files();
 
   pc::system("c:");
   pc::system("cd\\kobatre");
@@ -128,21 +121,12 @@ void append_boot_settings() {
 void place_dos_tools() {
   const char* folder = windows_folder();
   for (const DosTool& tool : kDosTools) {
-    if (!build_path(folder, tool.tested, "") || file_exists(path_buffer)) continue;
+    // An empty file is what a copy cut off before it wrote left.
+    if (!build_path(folder, tool.tested, "") || file_size(path_buffer) > 0) continue;
     if (tool.folder && build_path(folder, tool.folder, "")) pc::mkdir(path_buffer);
     for (const DosTool::Copy& c : tool.copies)
       if (c.source) run_copy(c.source, folder, c.destination);
   }
-}
-
-void write_autoexec() {
-  pc::Stream* out = pc::fopen(kAutoexecPath, "a");
-  if (out) {
-    pc::fputs("@echo off\n", out);
-    pc::fputs("@c:\\kobatre\\kobatre.exe >nul\n", out);
-    pc::fclose(out);
-  }
-  pc::_dos_setfileattr(kAutoexecPath, pc::FA_HIDDEN | pc::FA_SYSTEM);
 }
 
 void setup_main() {
@@ -163,6 +147,6 @@ void setup_main() {
   init_graphics(0);
   show_bmp("vud.bmp", 0, 0);
   mouse_init();
-  if (file_exists("c:\\kobatre\\kobatre.exe")) repair();
+  if (installation_present()) repair();
   install();
 }

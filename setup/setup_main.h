@@ -1,7 +1,8 @@
 // The installer's main routine: the start-up checks in the DOS window of
 // Windows, the picture of the medium, then the repair of an existing
-// installation or the installation itself, each ending with a message and
-// the end of the program.
+// installation (one whose install folder holds win_str, user or a kept start
+// file) or the installation itself, each ending with a message and the end
+// of the program.
 #pragma once
 
 // The product files, copied from the medium into the install folder by the
@@ -13,10 +14,7 @@ constexpr const char* kShortcutFiles[] = {"vornale管理系统.pif", "vornale引
 
 [[noreturn]] void setup_main();
 
-// Puts each missing Windows DOS tool in place from the medium: regedit.exe,
-// command\deltree.exe, command\xcopy.exe with command\xcopy32.mod.
+// Puts each missing (or empty) Windows DOS tool in place from the medium:
+// regedit.exe, command\deltree.exe, command\xcopy.exe with
+// command\xcopy32.mod.
 void place_dos_tools();
-
-// Writes c:\autoexec.bat anew: the two lines that start the boot program,
-// hidden and system.
-void write_autoexec();

@@ -1,10 +1,19 @@
-// The library's way into the card: through the same registers and window a
-// program uses, set anew in every call.
+// The library's way into the card: straight into the planes or the linear
+// memory, byte for byte what the port path (bgi_canvas_ports.cpp) does through
+// the registers and the window, a row at a time.
+#include <cstring>
+#include <new>
+
 #include "platform/bgi/bgi_internal.h"
 #include "platform/devices/vga.h"
 #include "platform/machine.h"
 
 namespace pc::bgi {
+
+bool& draw_through_ports() {
+  static bool on = false;
+  return on;
+}
 
 Canvas::Canvas() : vga_(machine().vga) {
   planar_ = vga_.kind() == Vga::Kind::Planar16;
@@ -12,138 +21,155 @@ Canvas::Canvas() : vga_(machine().vga) {
   width_ = vga_.width();
   height_ = vga_.height();
   row_bytes_ = vga_.bytes_per_row();
+  if (draw_through_ports()) {
+    ports_ = new (ports_storage_) PortCanvas(vga_);
+    return;
+  }
   if (planar_) {
-    seq(2, 0x0F);
-    gc(0, 0x00);
-    gc(1, 0x00);
-    gc(3, 0x00);
-    gc(8, 0xFF);
-    gc_func_ = 0;
-    map_mask_ = 0x0F;
+    plane_[0] = vga_.plane_memory(0);
+    for (int p = 1; p < 4; ++p) plane_[p] = plane_[0] + p * Vga::kPlaneSize;
+  } else if (usable_) {
+    linear_ = vga_.linear_memory();
+    linear_size_ = vga_.linear_size();
   }
 }
 
 Canvas::~Canvas() {
-  if (!planar_) return;
-  gc(0, 0x00);
-  gc(1, 0x00);
-  gc(3, 0x00);
-  gc(4, 0x00);
-  gc(5, 0x00);
-  gc(8, 0xFF);
-  seq(2, 0x0F);
-}
-
-void Canvas::gc(std::uint8_t index, std::uint8_t value) {
-  vga_.out(0x3CE, index);
-  vga_.out(0x3CF, value);
-}
-
-void Canvas::seq(std::uint8_t index, std::uint8_t value) {
-  vga_.out(0x3C4, index);
-  vga_.out(0x3C5, value);
-}
-
-void Canvas::function(Op op) {
-  static constexpr std::uint8_t kFunction[] = {0x00, 0x18, 0x10, 0x08};  // copy, xor, or, and
-  const int f = kFunction[static_cast<int>(op)];
-  if (f == gc_func_) return;
-  gc(3, static_cast<std::uint8_t>(f));
-  gc_func_ = f;
-}
-
-std::uint16_t Canvas::window_offset(int x, int y) {
-  const std::uint32_t addr = static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width_) +
-                             static_cast<std::uint32_t>(x);
-  const int bank = static_cast<int>(addr >> 16);
-  if (bank != bank_) {
-    seq(0x0E, static_cast<std::uint8_t>((bank & 0x0F) ^ 0x02));
-    bank_ = bank;
+  if (ports_ != nullptr) {
+    ports_->~PortCanvas();
+    return;
   }
-  return static_cast<std::uint16_t>(addr & 0xFFFF);
+  if (planar_) vga_.end_planar_call(touched_ ? &latch_ : nullptr);
+  else if (usable_ && touched_) vga_.end_linear_call(static_cast<int>(last_off_ >> 16));
 }
 
-std::uint8_t Canvas::read_linear(int x, int y) { return vga_.read_window(window_offset(x, y)); }
-
-void Canvas::write_linear(int x, int y, std::uint8_t v) { vga_.write_window(window_offset(x, y), v); }
-
-static std::uint8_t apply(Op op, std::uint8_t old, std::uint8_t v) {
-  switch (op) {
-    case Op::Xor: return old ^ v;
-    case Op::Or: return old | v;
-    case Op::And: return old & v;
-    default: return v;
+void Canvas::plot(int x, int y, std::uint8_t colour, Op op) {
+  if (!planar_ || ports_ != nullptr) return span(x, x, y, colour, op);
+  // One bit of one byte in each plane.
+  touched_ = true;
+  last_off_ = static_cast<std::uint32_t>(y * row_bytes_ + (x >> 3));
+  const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
+  for (int p = 0; p < 4; ++p) {
+    std::uint8_t& cell = plane_[p][last_off_];
+    const std::uint8_t old = cell;
+    latch_[p] = old;
+    const std::uint8_t data = apply(op, old, (colour >> p & 1) ? 0xFF : 0x00);
+    cell = static_cast<std::uint8_t>((data & mask) | (old & ~mask));
   }
 }
 
 void Canvas::span(int x1, int x2, int y, std::uint8_t colour, Op op) {
   if (!usable_ || x1 > x2) return;
+  if (ports_ != nullptr) return ports_->span(x1, x2, y, colour, op);
+  touched_ = true;
   if (!planar_) {
+    const std::uint32_t row = static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width_);
     for (int x = x1; x <= x2; ++x) {
-      const std::uint16_t off = window_offset(x, y);
-      const std::uint8_t old = op == Op::Copy ? 0 : vga_.read_window(off);
-      vga_.write_window(off, apply(op, old, colour));
+      const std::uint32_t addr = row + static_cast<std::uint32_t>(x);
+      if (addr < linear_size_) linear_[addr] = apply(op, linear_[addr], colour);
     }
+    last_off_ = row + static_cast<std::uint32_t>(x2);
     return;
   }
-  // Write mode 2: the colour's bits go to the four planes, the bit mask picks
-  // the pixels and the latches keep the others.
-  if (gc_mode_ != 0x02) {
-    gc(5, 0x02);
-    gc_mode_ = 0x02;
+  // Write mode 2: each plane takes all ones or all zeros by the colour's bit,
+  // through the function with the latch, under the bit mask.
+  std::uint8_t fill[4];
+  for (int p = 0; p < 4; ++p) fill[p] = (colour >> p & 1) ? 0xFF : 0x00;
+  const std::uint32_t row = static_cast<std::uint32_t>(y * row_bytes_);
+  const int q1 = x1 >> 3, q2 = x2 >> 3;
+  for (int p = 0; p < 4; ++p) {
+    std::uint8_t* cell = plane_[p] + row;
+    for (int q = q1; q <= q2; ++q) {
+      std::uint8_t mask = 0xFF;
+      if (q == q1) mask &= static_cast<std::uint8_t>(0xFF >> (x1 & 7));
+      if (q == q2) mask &= static_cast<std::uint8_t>(0xFF << (7 - (x2 & 7)));
+      const std::uint8_t old = cell[q];
+      if (q == q2) latch_[p] = old;
+      cell[q] = static_cast<std::uint8_t>((apply(op, old, fill[p]) & mask) | (old & ~mask));
+    }
   }
-  if (map_mask_ != 0x0F) {
-    seq(2, 0x0F);
-    map_mask_ = 0x0F;
-  }
-  function(op);
-  const std::uint16_t row = static_cast<std::uint16_t>(y * row_bytes_);
-  for (int xb = x1 >> 3; xb <= x2 >> 3; ++xb) {
-    const int lo = xb == x1 >> 3 ? x1 & 7 : 0;
-    const int hi = xb == x2 >> 3 ? x2 & 7 : 7;
-    const std::uint8_t mask = static_cast<std::uint8_t>((0xFF >> lo) & (0xFF << (7 - hi)));
-    gc(8, mask);
-    const std::uint16_t off = static_cast<std::uint16_t>(row + xb);
-    vga_.read_window(off);  // loads the latches
-    vga_.write_window(off, colour);
-  }
-}
-
-void Canvas::plot(int x, int y, std::uint8_t colour, Op op) { span(x, x, y, colour, op); }
-
-std::uint8_t Canvas::read_plane_byte(int plane, int xb, int y) {
-  if (gc_mode_ != 0x00) {
-    gc(5, 0x00);
-    gc_mode_ = 0x00;
-  }
-  gc(4, static_cast<std::uint8_t>(plane));
-  return vga_.read_window(static_cast<std::uint16_t>(y * row_bytes_ + xb));
-}
-
-void Canvas::write_plane_byte(int plane, int xb, int y, std::uint8_t data, std::uint8_t mask, Op op) {
-  if (gc_mode_ != 0x00) {
-    gc(5, 0x00);
-    gc_mode_ = 0x00;
-  }
-  const int map = 1 << plane;
-  if (map_mask_ != map) {
-    seq(2, static_cast<std::uint8_t>(map));
-    map_mask_ = map;
-  }
-  function(op);
-  gc(8, mask);
-  const std::uint16_t off = static_cast<std::uint16_t>(y * row_bytes_ + xb);
-  vga_.read_window(off);
-  vga_.write_window(off, data);
+  last_off_ = row + static_cast<std::uint32_t>(q2);
 }
 
 std::uint8_t Canvas::get(int x, int y) {
   if (!usable_) return 0;
-  if (!planar_) return read_linear(x, y);
+  if (ports_ != nullptr) return ports_->get(x, y);
+  touched_ = true;
+  if (!planar_) {
+    last_off_ = static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width_) + static_cast<std::uint32_t>(x);
+    return last_off_ < linear_size_ ? linear_[last_off_] : 0xFF;
+  }
+  last_off_ = static_cast<std::uint32_t>(y * row_bytes_ + (x >> 3));
   std::uint8_t c = 0;
-  for (int p = 0; p < 4; ++p)
-    c |= static_cast<std::uint8_t>((read_plane_byte(p, x >> 3, y) >> (7 - (x & 7)) & 1) << p);
+  for (int p = 0; p < 4; ++p) {
+    latch_[p] = plane_[p][last_off_];
+    c |= static_cast<std::uint8_t>((latch_[p] >> (7 - (x & 7)) & 1) << p);
+  }
   return c;
+}
+
+void Canvas::read_plane_row(int plane, int q1, int q2, int y, std::uint8_t* out) {
+  if (q1 > q2) return;
+  if (ports_ != nullptr) return ports_->read_plane_row(plane, q1, q2, y, out);
+  touched_ = true;
+  const std::uint32_t row = static_cast<std::uint32_t>(y * row_bytes_);
+  std::memcpy(out, plane_[plane] + row + q1, static_cast<std::size_t>(q2 - q1 + 1));
+  last_off_ = row + static_cast<std::uint32_t>(q2);
+  for (int p = 0; p < 4; ++p) latch_[p] = plane_[p][last_off_];
+}
+
+void Canvas::write_plane_row(int plane, int q1, int q2, int y, const std::uint8_t* data, std::uint8_t first,
+                             std::uint8_t last, Op op) {
+  if (q1 > q2) return;
+  if (ports_ != nullptr) return ports_->write_plane_row(plane, q1, q2, y, data, first, last, op);
+  touched_ = true;
+  const std::uint32_t row = static_cast<std::uint32_t>(y * row_bytes_);
+  last_off_ = row + static_cast<std::uint32_t>(q2);
+  for (int p = 0; p < 4; ++p) latch_[p] = plane_[p][last_off_];
+  std::uint8_t* cell = plane_[plane] + row;
+  // The ends under their masks, the bytes between whole.
+  auto masked = [&](int q, std::uint8_t mask) {
+    const std::uint8_t old = cell[q];
+    cell[q] = static_cast<std::uint8_t>((apply(op, old, data[q - q1]) & mask) | (old & ~mask));
+  };
+  if (q1 == q2) {
+    masked(q1, first & last);
+    return;
+  }
+  masked(q1, first);
+  if (op == Op::Copy) {
+    std::memcpy(cell + q1 + 1, data + 1, static_cast<std::size_t>(q2 - q1 - 1));
+  } else {
+    for (int q = q1 + 1; q < q2; ++q) cell[q] = apply(op, cell[q], data[q - q1]);
+  }
+  masked(q2, last);
+}
+
+void Canvas::read_linear_row(int x1, int x2, int y, std::uint8_t* out) {
+  if (!usable_ || x1 > x2) return;
+  if (ports_ != nullptr) return ports_->read_linear_row(x1, x2, y, out);
+  touched_ = true;
+  const std::uint32_t from = static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width_) +
+                             static_cast<std::uint32_t>(x1);
+  const std::uint32_t n = static_cast<std::uint32_t>(x2 - x1 + 1);
+  for (std::uint32_t i = 0; i < n; ++i) out[i] = from + i < linear_size_ ? linear_[from + i] : 0xFF;
+  last_off_ = from + n - 1;
+}
+
+void Canvas::write_linear_row(int x1, int x2, int y, const std::uint8_t* src, Op op) {
+  if (!usable_ || x1 > x2) return;
+  if (ports_ != nullptr) return ports_->write_linear_row(x1, x2, y, src, op);
+  touched_ = true;
+  const std::uint32_t from = static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width_) +
+                             static_cast<std::uint32_t>(x1);
+  const std::uint32_t n = static_cast<std::uint32_t>(x2 - x1 + 1);
+  last_off_ = from + n - 1;
+  const std::uint32_t inside = from >= linear_size_ ? 0 : std::min(n, linear_size_ - from);
+  if (op == Op::Copy) {
+    std::memcpy(linear_ + from, src, inside);
+    return;
+  }
+  for (std::uint32_t i = 0; i < inside; ++i) linear_[from + i] = apply(op, linear_[from + i], src[i]);
 }
 
 }  // namespace pc::bgi

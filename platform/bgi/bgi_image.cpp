@@ -49,13 +49,13 @@ void getimage(std::int16_t left, std::int16_t top, std::int16_t right, std::int1
   Canvas c;
   const bool planar = planar_mode() && c.planar();
   if (!planar) {
-    for (int row = 0; row < h; ++row) {
+    // Only the pixels on the screen are read; the others give 0.
+    const bool on = c.usable() && !c.planar();
+    const int cx1 = std::max(x0, 0), cx2 = std::min(x0 + w - 1, c.width() - 1);
+    for (int row = 0; row < h; ++row, out += w) {
       const int y = y0 + row;
-      for (int col = 0; col < w; ++col) {
-        const int x = x0 + col;
-        const bool on = c.usable() && !c.planar() && x >= 0 && y >= 0 && x < c.width() && y < c.height();
-        *out++ = on ? c.read_linear(x, y) : 0;
-      }
+      std::fill(out, out + w, 0);
+      if (on && y >= 0 && y < c.height() && cx1 <= cx2) c.read_linear_row(cx1, cx2, y, out + (cx1 - x0));
     }
     return;
   }
@@ -63,21 +63,18 @@ void getimage(std::int16_t left, std::int16_t top, std::int16_t right, std::int1
   const int row_bytes = c.width() / 8;
   const std::uint8_t tail = w % 8 == 0 ? 0xFF : static_cast<std::uint8_t>(0xFF << (8 - w % 8));
   std::array<std::uint8_t, 256> screen{};
+  const int q1 = std::max(0, floor_div8(x0)), q2 = std::min(row_bytes - 1, floor_div8(x0 + w - 1));
   for (int row = 0; row < h; ++row) {
     const int y = y0 + row;
     const bool row_on = y >= 0 && y < c.height();
-    const int q1 = std::max(0, floor_div8(x0)), q2 = std::min(row_bytes - 1, floor_div8(x0 + w - 1));
     for (int p = 0; p < 4; ++p) {
-      if (row_on)
-        for (int q = q1; q <= q2; ++q) screen[static_cast<std::size_t>(q)] = c.read_plane_byte(p, q, y);
+      if (row_on) c.read_plane_row(p, q1, q2, y, screen.data() + q1);
       auto at = [&](int q) -> std::uint8_t {
         return row_on && q >= q1 && q <= q2 ? screen[static_cast<std::size_t>(q)] : 0;
       };
-      for (int k = 0; k < slice; ++k) {
-        std::uint8_t b = bits_from(x0 + 8 * k, at);
-        if (k == slice - 1) b &= tail;
-        *out++ = b;
-      }
+      for (int k = 0; k < slice; ++k) out[k] = bits_from(x0 + 8 * k, at);
+      out[slice - 1] &= tail;
+      out += slice;
     }
   }
 }
@@ -98,34 +95,40 @@ void putimage(std::int16_t left, std::int16_t top, const void* bitmap, std::int1
   const Op mode = op == XOR_PUT ? Op::Xor : op == OR_PUT ? Op::Or : op == AND_PUT ? Op::And : Op::Copy;
 
   if (!c.planar()) {
+    std::array<std::uint8_t, 2048> inverted;
     for (int y = cy1; y <= cy2; ++y) {
-      const std::uint8_t* src = in + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(w);
-      for (int x = cx1; x <= cx2; ++x) {
-        std::uint8_t v = src[x - x0];
-        if (invert) v = static_cast<std::uint8_t>(~v);
-        if (mode == Op::Copy) {
-          c.write_linear(x, y, v);
-          continue;
+      const std::uint8_t* src = in + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(w) + (cx1 - x0);
+      for (int x = cx1; x <= cx2;) {
+        // In pieces of the buffer when the row is inverted.
+        const int n = invert ? std::min(cx2 - x + 1, static_cast<int>(inverted.size())) : cx2 - x + 1;
+        const std::uint8_t* piece = src;
+        if (invert) {
+          for (int i = 0; i < n; ++i) inverted[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(~src[i]);
+          piece = inverted.data();
         }
-        const std::uint8_t old = c.read_linear(x, y);
-        c.write_linear(x, y, mode == Op::Xor ? old ^ v : mode == Op::Or ? old | v : old & v);
+        c.write_linear_row(x, x + n - 1, y, piece, mode);
+        x += n;
+        src += n;
       }
     }
     return;
   }
   const int slice = (w + 7) / 8;
+  const int q1 = cx1 >> 3, q2 = cx2 >> 3;
+  const auto first = static_cast<std::uint8_t>(0xFF >> (cx1 & 7));
+  const auto last = static_cast<std::uint8_t>(0xFF << (7 - (cx2 & 7)));
+  std::array<std::uint8_t, 256> data;
   for (int y = cy1; y <= cy2; ++y) {
     for (int p = 0; p < 4; ++p) {
       const std::uint8_t* src = in + (static_cast<std::size_t>(y - y0) * 4 + static_cast<std::size_t>(p)) *
                                          static_cast<std::size_t>(slice);
       auto at = [&](int i) -> std::uint8_t { return i >= 0 && i < slice ? src[i] : 0; };
-      for (int q = cx1 >> 3; q <= cx2 >> 3; ++q) {
-        const int lo = std::max(cx1, 8 * q) - 8 * q, hi = std::min(cx2, 8 * q + 7) - 8 * q;
-        const std::uint8_t mask = static_cast<std::uint8_t>((0xFF >> lo) & (0xFF << (7 - hi)));
-        std::uint8_t data = bits_from(8 * q - x0, at);
-        if (invert) data = static_cast<std::uint8_t>(~data);
-        c.write_plane_byte(p, q, y, data, mask, mode);
+      for (int q = q1; q <= q2; ++q) {
+        std::uint8_t b = bits_from(8 * q - x0, at);
+        if (invert) b = static_cast<std::uint8_t>(~b);
+        data[static_cast<std::size_t>(q - q1)] = b;
       }
+      c.write_plane_row(p, q1, q2, y, data.data(), first, last, mode);
     }
   }
 }

@@ -1,6 +1,7 @@
 // Inside the graphics library: its per-program state and the canvas through
 // which every call reaches the card's registers and memory.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,9 +63,61 @@ const char* driver_name(DriverKind kind);
 
 enum class Op { Copy, Xor, Or, And };
 
-// One library call's access to the card. The constructor programs the
-// registers for drawing; the destructor leaves them at their defaults. All
-// coordinates are screen pixels and must lie on the screen.
+// A logical function of the graphics controller on a byte and the latch.
+inline std::uint8_t apply(Op op, std::uint8_t latch, std::uint8_t v) {
+  switch (op) {
+    case Op::Xor: return latch ^ v;
+    case Op::Or: return latch | v;
+    case Op::And: return latch & v;
+    default: return v;
+  }
+}
+
+// The way every call reached the card before it drew straight into video
+// memory: the registers programmed through the ports and every byte through
+// the window, pixel by pixel. Kept as the reference the direct drawing is
+// checked against; it draws the same pixels and leaves the same registers
+// and latches.
+class PortCanvas {
+ public:
+  explicit PortCanvas(Vga& vga);
+  ~PortCanvas();
+  PortCanvas(const PortCanvas&) = delete;
+  PortCanvas& operator=(const PortCanvas&) = delete;
+
+  void span(int x1, int x2, int y, std::uint8_t colour, Op op);
+  std::uint8_t get(int x, int y);
+  void read_plane_row(int plane, int q1, int q2, int y, std::uint8_t* out);
+  void write_plane_row(int plane, int q1, int q2, int y, const std::uint8_t* data, std::uint8_t first,
+                       std::uint8_t last, Op op);
+  void read_linear_row(int x1, int x2, int y, std::uint8_t* out);
+  void write_linear_row(int x1, int x2, int y, const std::uint8_t* src, Op op);
+
+ private:
+  void gc(std::uint8_t index, std::uint8_t value);
+  void seq(std::uint8_t index, std::uint8_t value);
+  void function(Op op);
+  std::uint16_t window_offset(int x, int y);
+  std::uint8_t read_plane_byte(int plane, int xb, int y);
+  void write_plane_byte(int plane, int xb, int y, std::uint8_t data, std::uint8_t mask, Op op);
+
+  Vga& vga_;
+  bool planar_ = false;
+  int width_ = 0, row_bytes_ = 0;
+  int bank_ = -1;      // selected during this call; unknown at its start
+  int gc_mode_ = -1;   // write/read mode set during this call
+  int gc_func_ = -1;   // function set during this call
+  int map_mask_ = -1;  // map mask set during this call
+};
+
+// Drawing through the port path rather than straight into memory (tests).
+bool& draw_through_ports();
+
+// One library call's access to the card: it draws straight into the planes
+// or the linear memory, with the effect of the port path's register writes
+// and window accesses, and at its end leaves the registers at their defaults
+// and the latches as that path would. All coordinates are screen pixels and
+// must lie on the screen.
 class Canvas {
  public:
   Canvas();
@@ -82,28 +135,29 @@ class Canvas {
   void span(int x1, int x2, int y, std::uint8_t colour, Op op);
   std::uint8_t get(int x, int y);
 
-  // 16 colours: byte `xb` of row y in one plane, and a masked write of one
-  // plane's byte with a logical function.
-  std::uint8_t read_plane_byte(int plane, int xb, int y);
-  void write_plane_byte(int plane, int xb, int y, std::uint8_t data, std::uint8_t mask, Op op);
-  // 256 colours: the byte of a pixel.
-  std::uint8_t read_linear(int x, int y);
-  void write_linear(int x, int y, std::uint8_t v);
+  // 16 colours: bytes q1..q2 of row y in one plane, read into out[0..], and
+  // written from data[0..] with a logical function under the bit mask first
+  // at q1, last at q2 (both when they are one byte) and FFh between.
+  void read_plane_row(int plane, int q1, int q2, int y, std::uint8_t* out);
+  void write_plane_row(int plane, int q1, int q2, int y, const std::uint8_t* data, std::uint8_t first,
+                       std::uint8_t last, Op op);
+  // 256 colours: pixels x1..x2 of row y.
+  void read_linear_row(int x1, int x2, int y, std::uint8_t* out);
+  void write_linear_row(int x1, int x2, int y, const std::uint8_t* src, Op op);
 
  private:
-  void gc(std::uint8_t index, std::uint8_t value);
-  void seq(std::uint8_t index, std::uint8_t value);
-  void function(Op op);
-  std::uint16_t window_offset(int x, int y);
-
   Vga& vga_;
+  PortCanvas* ports_ = nullptr;
+  alignas(PortCanvas) unsigned char ports_storage_[sizeof(PortCanvas)];
   bool usable_ = false;
   bool planar_ = false;
   int width_ = 0, height_ = 0, row_bytes_ = 0;
-  int bank_ = -1;      // selected during this call; unknown at its start
-  int gc_mode_ = -1;   // write/read mode set during this call
-  int gc_func_ = -1;   // function set during this call
-  int map_mask_ = -1;  // map mask set during this call
+  std::uint8_t* plane_[4] = {};
+  std::uint8_t* linear_ = nullptr;
+  std::uint32_t linear_size_ = 0;
+  bool touched_ = false;
+  std::uint32_t last_off_ = 0;  // planar: the last byte reached; linear: its address
+  std::array<std::uint8_t, 4> latch_{};
 };
 
 // The 8x8 glyphs of the 256 code page 437 characters, one byte a row, most

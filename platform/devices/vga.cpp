@@ -4,6 +4,7 @@
 #include "platform/devices/vga.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/ports.h"
 
@@ -70,6 +71,8 @@ void Vga::reset() {
   planes_.assign(4 * kPlaneSize, 0);
   linear_.clear();
   latch_ = {};
+  latch_off_ = kNoLatchOff;
+  dac_pending_ = {};
   seq_index_ = gc_index_ = attr_index_ = crtc_index_ = 0;
   attr_flip_data_ = false;
   crtc_ = {};
@@ -133,6 +136,7 @@ void Vga::load_registers_for(Kind kind) {
   dac_read_index_ = dac_read_comp_ = dac_write_index_ = dac_write_comp_ = 0;
   dac_state_ = 0;
   latch_ = {};
+  latch_off_ = kNoLatchOff;
   if (kind == Kind::Linear256) load_dac_256();
   else load_dac_16();
 }
@@ -157,6 +161,7 @@ bool Vga::set_mode(std::uint8_t mode) {
   if (kind == Kind::Linear256) linear_.resize(memory_bytes(), 0);
   load_registers_for(kind);
   if (!keep) clear_memory();
+  update_paths();
   return true;
 }
 
@@ -181,12 +186,48 @@ bool Vga::set_linear_mode(int width, int height) {
   linear_.assign(memory_bytes(), 0);
   load_registers_for(Kind::Linear256);
   clear_memory();
+  update_paths();
   return true;
 }
 
 // ---- Memory through the window ----
 
+void Vga::update_paths() {
+  read_plane_ = -1;
+  plain_map_ = 0;
+  plain_plane_ = -1;
+  window_plain_ = false;
+  if (kind_ == Kind::Planar16) {
+    if ((gc_[5] & 0x08) == 0) read_plane_ = gc_[4] & 3;
+    const std::uint8_t map = seq_[2] & 0x0F;
+    // Write mode 0, no rotation, replace, every bit, no set/reset on the
+    // enabled planes: the byte itself lands in each of them.
+    if ((gc_[5] & 3) == 0 && (gc_[3] & 0x1F) == 0 && gc_[8] == 0xFF && (gc_[1] & map) == 0) plain_map_ = map;
+    for (int p = 0; p < 4; ++p)
+      if (plain_map_ == 1 << p) plain_plane_ = p;
+  } else if (kind_ == Kind::Linear256) {
+    const std::uint32_t base = static_cast<std::uint32_t>(bank()) * 0x10000u;
+    if (base + 0x10000u <= linear_.size()) {
+      window_plain_ = true;
+      window_base_ = base;
+    }
+  }
+}
+
+std::array<std::uint8_t, 4> Vga::latches() const {
+  if (latch_off_ == kNoLatchOff) return latch_;
+  std::array<std::uint8_t, 4> l;
+  for (std::uint32_t p = 0; p < 4; ++p) l[p] = planes_[p * kPlaneSize + latch_off_];
+  return l;
+}
+
+void Vga::take_latches() {
+  latch_ = latches();
+  latch_off_ = kNoLatchOff;
+}
+
 std::uint8_t Vga::planar_read(std::uint16_t off) {
+  latch_off_ = kNoLatchOff;
   for (int p = 0; p < 4; ++p) latch_[p] = planes_[p * kPlaneSize + off];
   if ((gc_[5] & 0x08) == 0) return latch_[gc_[4] & 3];
   // Read mode 1: colour compare over the planes colour don't care selects.
@@ -200,6 +241,7 @@ std::uint8_t Vga::planar_read(std::uint16_t off) {
 }
 
 void Vga::planar_write(std::uint16_t off, std::uint8_t v) {
+  take_latches();
   const int write_mode = gc_[5] & 3;
   const std::uint8_t rotated = rotate_right(v, gc_[3] & 7);
   const int function = (gc_[3] >> 3) & 3;
@@ -229,7 +271,7 @@ void Vga::planar_write(std::uint16_t off, std::uint8_t v) {
   }
 }
 
-std::uint8_t Vga::read_window(std::uint16_t off) {
+std::uint8_t Vga::read_window_slow(std::uint16_t off) {
   switch (kind_) {
     case Kind::Planar16: return planar_read(off);
     case Kind::Linear256: {
@@ -240,7 +282,7 @@ std::uint8_t Vga::read_window(std::uint16_t off) {
   }
 }
 
-void Vga::write_window(std::uint16_t off, std::uint8_t v) {
+void Vga::write_window_slow(std::uint16_t off, std::uint8_t v) {
   switch (kind_) {
     case Kind::Planar16: planar_write(off, v); return;
     case Kind::Linear256: {
@@ -250,6 +292,59 @@ void Vga::write_window(std::uint16_t off, std::uint8_t v) {
     }
     default: return;
   }
+}
+
+void Vga::read_window_block(std::uint16_t off, std::uint8_t* dst, std::uint32_t len) {
+  if (len == 0) return;
+  if (read_plane_ >= 0) {
+    std::memcpy(dst, planes_.data() + static_cast<std::uint32_t>(read_plane_) * kPlaneSize + off, len);
+    latch_off_ = off + len - 1;
+    return;
+  }
+  if (window_plain_) {
+    std::memcpy(dst, linear_.data() + window_base_ + off, len);
+    return;
+  }
+  for (std::uint32_t i = 0; i < len; ++i) dst[i] = read_window_slow(static_cast<std::uint16_t>(off + i));
+}
+
+void Vga::write_window_block(std::uint16_t off, const std::uint8_t* src, std::uint32_t len) {
+  if (len == 0) return;
+  if (plain_map_ != 0) {
+    if (latch_off_ != kNoLatchOff && latch_off_ - off < len) take_latches();
+    for (std::uint32_t p = 0; p < 4; ++p)
+      if (plain_map_ >> p & 1) std::memmove(planes_.data() + p * kPlaneSize + off, src, len);
+    return;
+  }
+  if (window_plain_) {
+    std::memmove(linear_.data() + window_base_ + off, src, len);
+    return;
+  }
+  for (std::uint32_t i = 0; i < len; ++i) write_window_slow(static_cast<std::uint16_t>(off + i), src[i]);
+}
+
+void Vga::end_planar_call(const std::array<std::uint8_t, 4>* latches) {
+  for (int i : {0, 1, 3, 4, 5}) gc_[i] = 0x00;
+  gc_[8] = 0xFF;
+  seq_[2] = 0x0F;
+  gc_index_ = 8;
+  seq_index_ = 2;
+  if (latches != nullptr) {
+    latch_ = *latches;
+    latch_off_ = kNoLatchOff;
+  }
+  // As update_paths() finds them for these registers.
+  read_plane_ = 0;
+  plain_map_ = 0x0F;
+  plain_plane_ = -1;
+  window_plain_ = false;
+}
+
+void Vga::end_linear_call(int bank) {
+  // What writing (bank XOR 2) to the inverted bank register stores.
+  seq_[0x0E] = static_cast<std::uint8_t>(bank & 0x0F);
+  seq_index_ = 0x0E;
+  update_paths();
 }
 
 std::uint8_t Vga::plane_byte(int plane, std::uint32_t off) const {
@@ -312,6 +407,7 @@ void Vga::out(std::uint16_t port, std::uint8_t v) {
       // The Trident bank register takes its bit 1 inverted.
       if (seq_index_ == 0x0E) seq_[0x0E] = static_cast<std::uint8_t>(v ^ 0x02);
       else seq_[seq_index_] = v;
+      update_paths();
       return;
     case 0x3C6: pel_mask_ = v; return;
     case 0x3C7:
@@ -326,7 +422,10 @@ void Vga::out(std::uint16_t port, std::uint8_t v) {
       return;
     case 0x3C9: dac_write(v); return;
     case 0x3CE: gc_index_ = v & 0x0F; return;
-    case 0x3CF: gc_[gc_index_] = v; return;
+    case 0x3CF:
+      gc_[gc_index_] = v;
+      update_paths();
+      return;
     case 0x3D4: crtc_index_ = v; return;
     case 0x3D5:
       if (crtc_index_ < crtc_.size()) crtc_[crtc_index_] = v;

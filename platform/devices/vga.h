@@ -20,6 +20,15 @@
 // Reads and writes are plain bytes there.
 //
 // Text mode (03h) has no memory behind A000h: reads give FFh, writes vanish.
+//
+// The card keeps, beside its registers, which way a byte through the window
+// takes in the state they are in: a read in read mode 0 is one plane's byte
+// (the latches are taken from the planes only when a write or an inspection
+// needs them), a write in write mode 0 with no rotation, set/reset, logical
+// function or bit mask stores the byte into the enabled planes, and a window
+// wholly inside the linear memory is plain memory; every other state goes
+// through the whole pipeline above. Block reads and writes of the window do
+// what the same bytes one after another do.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -92,8 +101,54 @@ class Vga {
   int bytes_per_row() const { return kind_ == Kind::Planar16 ? width_ / 8 : width_; }
 
   // The A000h window by offset.
-  std::uint8_t read_window(std::uint16_t off);
-  void write_window(std::uint16_t off, std::uint8_t v);
+  std::uint8_t read_window(std::uint16_t off) {
+    if (read_plane_ >= 0) {
+      latch_off_ = off;
+      return planes_[static_cast<std::uint32_t>(read_plane_) * kPlaneSize + off];
+    }
+    if (window_plain_) return linear_[window_base_ + off];
+    return read_window_slow(off);
+  }
+  void write_window(std::uint16_t off, std::uint8_t v) {
+    if (plain_plane_ >= 0 && latch_off_ != off) {
+      planes_[static_cast<std::uint32_t>(plain_plane_) * kPlaneSize + off] = v;
+      return;
+    }
+    if (plain_map_ != 0) {
+      if (latch_off_ == off) take_latches();
+      for (std::uint32_t p = 0; p < 4; ++p)
+        if (plain_map_ >> p & 1) planes_[p * kPlaneSize + off] = v;
+      return;
+    }
+    if (window_plain_) {
+      linear_[window_base_ + off] = v;
+      return;
+    }
+    write_window_slow(off, v);
+  }
+  // len bytes of the window from off (off + len at most 64 KB), as that many
+  // reads or writes one after another.
+  void read_window_block(std::uint16_t off, std::uint8_t* dst, std::uint32_t len);
+  void write_window_block(std::uint16_t off, const std::uint8_t* src, std::uint32_t len);
+
+  // The graphics library's way to the memory: it draws straight into the
+  // planes or the linear memory and then leaves the registers as its own
+  // sequence of port writes and window accesses would have left them. The
+  // latches are taken first, as the planes are about to change under them.
+  std::uint8_t* plane_memory(int plane) {
+    take_latches();
+    return planes_.data() + static_cast<std::uint32_t>(plane & 3) * kPlaneSize;
+  }
+  std::uint8_t* linear_memory() { return linear_.data(); }
+  std::uint32_t linear_size() const { return static_cast<std::uint32_t>(linear_.size()); }
+  // A 16-colour call's end: write mode and read mode 0, no set/reset, replace,
+  // read map 0, bit mask FFh, all planes enabled, the graphics controller's
+  // index at 8 and the sequencer's at 2; the latches as the last window read
+  // loaded them when there was one.
+  void end_planar_call(const std::array<std::uint8_t, 4>* latches);
+  // A 256-colour call that reached the memory: the bank of its last access
+  // selected through the sequencer (index 0Eh).
+  void end_linear_call(int bank);
 
   // Port I/O as the ports see it.
   std::uint8_t in(std::uint16_t port);
@@ -115,7 +170,7 @@ class Vga {
   // Inspection.
   std::uint8_t plane_byte(int plane, std::uint32_t off) const;
   std::uint8_t linear_byte(std::uint32_t addr) const;
-  std::uint8_t latch(int plane) const { return latch_[plane & 3]; }
+  std::uint8_t latch(int plane) const { return latches()[plane & 3]; }
   std::uint8_t seq_reg(int index) const { return seq_[index & 0x0F]; }
   std::uint8_t gc_reg(int index) const { return gc_[index & 0x0F]; }
   std::uint8_t attr_reg(int index) const { return attr_[index % kAttrRegs]; }
@@ -136,6 +191,13 @@ class Vga {
   void clear_memory();
   std::uint8_t planar_read(std::uint16_t off);
   void planar_write(std::uint16_t off, std::uint8_t v);
+  std::uint8_t read_window_slow(std::uint16_t off);
+  void write_window_slow(std::uint16_t off, std::uint8_t v);
+  // The latches' values, and taking them into latch_ from the planes.
+  std::array<std::uint8_t, 4> latches() const;
+  void take_latches();
+  // Works out the ways of a window byte from the registers.
+  void update_paths();
   void attr_write(std::uint8_t v);
   void dac_write(std::uint8_t v);
   std::uint8_t dac_read();
@@ -151,6 +213,18 @@ class Vga {
   std::vector<std::uint8_t> planes_;  // 4 * kPlaneSize in planar modes
   std::vector<std::uint8_t> linear_;  // memory_bytes() in linear modes
   std::array<std::uint8_t, 4> latch_{};
+  // Offset whose plane bytes the latches hold, not yet taken (kNoLatchOff:
+  // latch_ holds them).
+  static constexpr std::uint32_t kNoLatchOff = 0xFFFFFFFFu;
+  std::uint32_t latch_off_ = kNoLatchOff;
+  // The ways of a window byte: the plane a read returns (-1: the pipeline),
+  // the planes a plain write stores into (0: the pipeline) and the linear
+  // window as plain memory from window_base_.
+  int read_plane_ = -1;
+  std::uint8_t plain_map_ = 0;
+  int plain_plane_ = -1;  // the one plane of plain_map_, if it has one
+  bool window_plain_ = false;
+  std::uint32_t window_base_ = 0;
 
   std::array<std::uint8_t, 16> seq_{};
   std::uint8_t seq_index_ = 0;

@@ -18,7 +18,7 @@ class ByteWriter {
   void put(std::uint8_t v) { bytes.push_back(v); }
   template <std::size_t N>
   void put(const std::array<std::uint8_t, N>& a) {
-    bytes.insert(bytes.end(), a.begin(), a.end());
+    for (std::uint8_t v : a) bytes.push_back(v);
   }
   std::vector<std::uint8_t> bytes;
 };
@@ -83,7 +83,7 @@ void Vga::save(StateFile& s) const {
   w.put(misc_output_);
   w.put(crtc_);
   w.put(crtc_index_);
-  w.put(latch_);
+  w.put(latches());
   w.put(status_toggle_);
   s.put_blob("vga.regs", w.bytes);
   if (kind_ == Kind::Planar16) {
@@ -140,6 +140,7 @@ void Vga::load(const StateFile& s) {
   } else {
     restore_memory(linear_, memory_bytes(), s.get_blob("vga.linear"));
   }
+  update_paths();
 }
 
 }  // namespace pc

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
+#include "platform/charset.h"
+#include "platform/machine.h"
 #include "platform/memory_map.h"
 #include "platform/state_file.h"
 
@@ -149,6 +152,8 @@ void XmsDriver::allocate(REGS& r) {
   b.start_kb = start;
   b.kb = kb;
   b.bytes.assign(static_cast<std::size_t>(kb) * 1024, 0);
+  b.owner = machine().program_path;
+  b.ended = false;
   r.x.ax = 1;
   r.x.dx = handle;
 }
@@ -161,8 +166,9 @@ void XmsDriver::free_block(REGS& r) {
 void XmsDriver::move(REGS& r, const SREGS& s) {
   // The structure as the driver reads it: memory that nothing maps reads FFh.
   std::uint8_t st[16];
-  for (std::uint16_t i = 0; i < 16; ++i) {
-    st[i] = memory_read(MK_FP(s.ds, static_cast<std::uint16_t>(r.x.si + i)));
+  const FarPtr at = MK_FP(s.ds, r.x.si);
+  if (r.x.si > 0xFFF0 || !memory_read_block(at, st, sizeof st)) {
+    for (std::uint16_t i = 0; i < 16; ++i) st[i] = memory_read(MK_FP(s.ds, static_cast<std::uint16_t>(r.x.si + i)));
   }
   const std::uint32_t len = le32(st);
   const std::uint16_t src_handle = le16(st + 4);
@@ -202,15 +208,15 @@ void XmsDriver::move(REGS& r, const SREGS& s) {
   if (!side(dst_handle, dst_off, kBadDestHandle, kBadDestOffset, dst)) return;
 
   if (len != 0) {
-    std::vector<std::uint8_t> buf(len);
-    if (src) {
-      std::copy_n(src->bytes.begin() + src_off, len, buf.begin());
+    if (src && dst) {
+      std::memmove(dst->bytes.data() + dst_off, src->bytes.data() + src_off, len);
+    } else if (src) {
+      memory_write_block(dst_off, src->bytes.data() + src_off, len);
+    } else if (dst) {
+      memory_read_block(src_off, dst->bytes.data() + dst_off, len);
     } else {
+      std::vector<std::uint8_t> buf(len);
       memory_read_block(src_off, buf.data(), len);
-    }
-    if (dst) {
-      std::copy(buf.begin(), buf.end(), dst->bytes.begin() + dst_off);
-    } else {
       memory_write_block(dst_off, buf.data(), len);
     }
   }
@@ -228,10 +234,20 @@ const std::vector<std::uint8_t>* XmsDriver::block_bytes(std::uint16_t handle) co
   return it == blocks_.end() ? nullptr : &it->second.bytes;
 }
 
+void XmsDriver::program_ended(const std::string& program_path) {
+  for (auto& [h, b] : blocks_)
+    if (b.owner == program_path) b.ended = true;
+}
+
 std::vector<std::string> XmsDriver::leftover_lines() const {
   std::vector<std::string> out;
   for (const auto& [h, b] : blocks_) {
-    out.push_back("xms " + std::to_string(h) + " " + std::to_string(b.kb) + " left allocated");
+    std::string line = "xms " + std::to_string(h) + " " + std::to_string(b.kb);
+    if (b.owner.empty())
+      line += " left allocated";
+    else
+      line += (b.ended ? " left allocated by " : " held by ") + gb2312_to_utf8(b.owner);
+    out.push_back(line);
   }
   return out;
 }
@@ -242,6 +258,8 @@ void XmsDriver::save(StateFile& s) const {
     s.put("xms.block", std::to_string(h) + " " + std::to_string(b.start_kb) + " " +
                            std::to_string(b.kb));
     s.put_blob("xms.bytes." + std::to_string(h), b.bytes);
+    if (!b.owner.empty()) s.put("xms.owner." + std::to_string(h), b.owner);
+    s.put_int("xms.ended." + std::to_string(h), b.ended ? 1 : 0);
   }
 }
 
@@ -260,6 +278,8 @@ void XmsDriver::load(const StateFile& s) {
     b.kb = static_cast<std::uint16_t>(kb);
     b.bytes = s.get_blob("xms.bytes." + std::to_string(h));
     b.bytes.resize(static_cast<std::size_t>(kb) * 1024, 0);
+    b.owner = s.get("xms.owner." + std::to_string(h));
+    b.ended = s.get_int("xms.ended." + std::to_string(h)) != 0;
   }
 }
 

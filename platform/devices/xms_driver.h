@@ -20,7 +20,9 @@
 // Extended memory is one run of KB; blocks take the lowest gap that holds
 // them, so freeing a block between two others leaves a hole. Blocks and their
 // bytes are machine state: what a program leaves allocated stays allocated
-// for the rest of the machine run.
+// for the rest of the machine run. Each block remembers the program that
+// allocated it (the machine's running program) and whether that program has
+// ended, so the end of a run can tell a block left behind from one still held.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -64,7 +66,12 @@ class XmsDriver {
   std::vector<BlockInfo> blocks() const;  // by handle
   // The bytes of a block (tests); null for a bad handle.
   const std::vector<std::uint8_t>* block_bytes(std::uint16_t handle) const;
-  // For the end of a machine run: "xms HANDLE KB left allocated" per block.
+  // A program has ended: the blocks it allocated are left behind.
+  void program_ended(const std::string& program_path);
+  // For the end of a machine run, one line a block, UTF-8:
+  // "xms HANDLE KB left allocated by PATH" for a block of a program that has
+  // ended, "xms HANDLE KB held by PATH" for one of a program still running,
+  // "xms HANDLE KB left allocated" when no program allocated it.
   std::vector<std::string> leftover_lines() const;
 
   void save(StateFile& s) const;
@@ -75,6 +82,8 @@ class XmsDriver {
     std::uint32_t start_kb = 0;
     std::uint16_t kb = 0;
     std::vector<std::uint8_t> bytes;
+    std::string owner;    // the DOS path of the program that allocated it; "" for none
+    bool ended = false;   // that program has ended
   };
 
   std::uint16_t largest_free_kb() const;

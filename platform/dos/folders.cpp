@@ -62,13 +62,14 @@ int FileSystem::set_attr(const std::string& path, std::uint8_t attr) {
   if (int err = impl_->resolve(current_drive_, path, t)) return err;
   if (!t.node) return kFileNotFound;
   if (attr & ~(kReadOnly | kHidden | kSystem | kFolder | kArchive)) return kAccessDenied;
+  if (!t.node->dir && (attr & kFolder)) return kAccessDenied;
+  if (faults_) faults_->before_drive_change();
   std::string key = Impl::key_of(t.names());
   SideTable& table = impl_->drive(t.drive).table;
   if (t.node->dir) {
     std::uint8_t a = static_cast<std::uint8_t>(attr | kFolder);
     table.set_attr(key, a == kFolder ? std::nullopt : std::optional<std::uint8_t>(a));
   } else {
-    if (attr & kFolder) return kAccessDenied;
     table.set_attr(key, attr == kArchive ? std::nullopt : std::optional<std::uint8_t>(attr));
   }
   return kOk;
@@ -97,6 +98,7 @@ int FileSystem::Impl::make_dir(char current_drive, Faults* faults, const std::st
   }
   std::vector<std::string> names = t.dir;
   names.push_back(name);
+  if (faults) faults->before_drive_change();
   if (::mkdir(host_of(t.drive, names).c_str(), 0777) != 0) return kAccessDenied;
   drive(t.drive).table.erase_tree(key_of(names));
   if (long_name) alias_new_names(t.drive, t.dir);
@@ -110,6 +112,7 @@ int FileSystem::remove_dir(const std::string& path) {
   if (!t.node || !t.node->dir) return kPathNotFound;
   std::vector<std::string> names = t.names();
   if (impl_->drive(t.drive).cwd == names) return kCurrentDirectory;
+  if (faults_) faults_->before_drive_change();
   // Anything in it, even what DOS cannot see, keeps it.
   if (::rmdir(impl_->host_of(t.drive, names).c_str()) != 0) return kAccessDenied;
   impl_->drive(t.drive).table.erase_tree(Impl::key_of(names));
@@ -124,6 +127,7 @@ int FileSystem::remove_file(const std::string& path) {
   if (t.node->dir) return kAccessDenied;
   std::vector<std::string> names = t.names();
   if (impl_->attr_of(t.drive, names, false) & kReadOnly) return kAccessDenied;
+  if (faults_) faults_->before_drive_change();
   if (::unlink(impl_->host_of(t.drive, names).c_str()) != 0) return kAccessDenied;
   impl_->drive(t.drive).table.erase_tree(Impl::key_of(names));
   return kOk;
@@ -156,6 +160,7 @@ int FileSystem::rename(const std::string& from, const std::string& to) {
   std::string new_host = impl_->host_of(b.drive, new_names);
   struct stat st;
   if (::lstat(new_host.c_str(), &st) == 0) return kAccessDenied;  // a name DOS cannot see
+  if (faults_) faults_->before_drive_change();
   if (::rename(old_host.c_str(), new_host.c_str()) != 0) return kAccessDenied;
   impl_->drive(a.drive).table.move_tree(Impl::key_of(old_names), Impl::key_of(new_names));
   return kOk;

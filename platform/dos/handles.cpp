@@ -127,6 +127,7 @@ int FileSystem::Impl::create(char current_drive, Faults* faults, const std::stri
   }
   int h = alloc_handle();
   if (h < 0) return kTooManyOpen;
+  if (faults) faults->before_drive_change();
   int fd = ::open(host_of(t.drive, names).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return kAccessDenied;
   SideTable& table = drive(t.drive).table;
@@ -181,10 +182,12 @@ int FileSystem::write(int handle, const void* buf, std::uint32_t len, std::uint3
   if (f->access == Access::Read) return kAccessDenied;
   if (len == 0) {
     // DOS: writing nothing sets the end of the file at the position.
+    if (faults_) faults_->before_drive_change();
     return ::ftruncate(f->fd, static_cast<off_t>(f->pos)) == 0 ? kOk : kWriteFault;
   }
   if (faults_ && faults_->disk_full) return kDiskFull;
   if (static_cast<std::uint64_t>(f->pos) + len > 0xFFFFFFFFull) return kDiskFull;
+  if (faults_) faults_->before_drive_change();
   const char* p = static_cast<const char*>(buf);
   while (put < len) {
     ssize_t n = ::pwrite(f->fd, p + put, len - put, static_cast<off_t>(f->pos) + put);

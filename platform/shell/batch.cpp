@@ -66,8 +66,11 @@ std::string next_token(const std::string& s, std::size_t& i) {
   return s.substr(start, i - start);
 }
 
+// "if exist": a file, a wildcard that matches, or a device in an existing
+// folder ("sub\nul", the usual test for a folder).
 bool something_exists(const std::string& name) {
   auto& fs = machine().fs;
+  if (is_device_name(name)) return dir_part(name).empty() || !full_folder(dir_part(name)).empty();
   if (!has_wildcards(name)) return fs.exists(name);
   std::vector<dos::DirEntry> found;
   return fs.find(name, FA_HIDDEN | FA_SYSTEM, found) == dos::kOk && !found.empty();

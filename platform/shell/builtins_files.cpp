@@ -1,12 +1,7 @@
-// File built-ins: copy, del, ren and attrib. copy, del and ren see only
-// normal files, as find-first with no attribute bits shows them; attrib also
-// sees hidden and system files.
-//
-// In a DOS window of Windows copy keeps long names: a copy into a folder, or
-// onto a wildcard template that leaves the (short) name as it is, gets the
-// source's long name, and a typed target that is no 8.3 name is made as a
-// long name. Real-mode DOS knows 8.3 names only.
-#include <cstdio>
+// File built-ins: del, ren, attrib and type, and the search for the files a
+// name stands for that copy shares. del and ren see only normal files, as
+// find-first with no attribute bits shows them; attrib also sees hidden and
+// system files. del asks before it empties a folder (named, or by "*.*").
 
 #include "platform/dos.h"
 #include "platform/machine.h"
@@ -19,13 +14,6 @@ namespace {
 
 constexpr std::uint8_t kAttrBits = FA_RDONLY | FA_HIDDEN | FA_SYSTEM | FA_ARCH;
 
-struct Found {
-  std::string full;  // full DOS path
-  std::string name;  // short name
-  std::uint8_t attr = 0;
-  std::string long_name;
-};
-
 // The long name of an existing entry by its full path in short names.
 std::string long_name_of(const std::string& full) {
   std::vector<dos::DirEntry> found;
@@ -34,13 +22,40 @@ std::string long_name_of(const std::string& full) {
   return name_part(full);
 }
 
-// The files a name stands for: a wildcard pattern, a folder (all its files),
-// or one file. Hidden and system files only when the mask has their bits;
-// a folder itself only when it is named without wildcards and dirs is set.
-std::vector<Found> find_files(const std::string& name, std::uint8_t mask, bool dirs,
-                              bool folder_means_contents) {
+// A name piece whose wildcards take every file name: "*.*", "????????.???".
+bool names_every_file(const std::string& piece) {
+  auto all = [](const std::string& part, std::size_t width) {
+    if (part.find('*') != std::string::npos)
+      return part.find_first_not_of("*?") == std::string::npos;
+    return part == std::string(width, '?');
+  };
+  std::size_t dot = piece.find('.');
+  if (dot == std::string::npos) return false;
+  return all(piece.substr(0, dot), 8) && all(piece.substr(dot + 1), 3);
+}
+
+// del's question before it empties a folder; true for yes. It is asked again
+// until the answer is Y or N; Ctrl+C answers no.
+bool sure_to_delete_all() {
+  say("All files in directory will be deleted!");
+  for (;;) {
+    say_raw("Are you sure (Y/N)?");
+    std::string answer;
+    bool typed = read_typed_line(answer);
+    say(typed ? answer : "^C");
+    if (!typed) return false;
+    std::string a = strip_trailing(strip_leading_blanks(answer));
+    if (a.size() == 1 && (a[0] == 'y' || a[0] == 'Y')) return true;
+    if (a.size() == 1 && (a[0] == 'n' || a[0] == 'N')) return false;
+  }
+}
+
+}  // namespace
+
+std::vector<FoundFile> find_files(const std::string& name, std::uint8_t mask, bool dirs,
+                                  bool folder_means_contents) {
   auto& fs = machine().fs;
-  std::vector<Found> out;
+  std::vector<FoundFile> out;
   std::string pattern = name;
   if (!has_wildcards(name)) {
     std::uint8_t attr = 0;
@@ -72,12 +87,6 @@ std::vector<Found> find_files(const std::string& name, std::uint8_t mask, bool d
   return out;
 }
 
-std::string count_line(int n) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%9d file(s) copied", n);
-  return buf;
-}
-
 bool same_file(const std::string& a, const std::string& b) {
   auto& fs = machine().fs;
   std::string fa = fs.full_path(a), fb = fs.full_path(b);
@@ -86,103 +95,17 @@ bool same_file(const std::string& a, const std::string& b) {
   return dos::dos_upper(fa) == dos::dos_upper(fb);
 }
 
-}  // namespace
-
-int builtin_copy(const std::vector<std::string>& words) {
-  auto& fs = machine().fs;
-  const CommandWords cw = split_command_words(words, {"y", "-y", "a", "b", "v"});
-  if (!cw.ok) return 1;
-  const std::vector<std::string>& paths = cw.names;
-  if (paths.size() > 2) {
-    say("Too many parameters - " + paths[2]);
-    return 1;
-  }
-  const std::string& src = paths[0];
-  std::string dst = paths.size() > 1 ? paths[1] : "";
-  bool multi = has_wildcards(src) || fs.is_dir(src);
-  const bool long_names = windows_running();
-  std::vector<Found> sources = find_files(src, 0, false, true);
-  if (sources.empty()) {
-    say("File not found - " + src);
-    say(count_line(0));
-    return 1;
-  }
-
-  // Where the copies go: into a folder, onto names made from a wildcard
-  // template, or onto one file (several sources are then joined into it).
-  std::string folder, tmpl, file;
-  bool file_is_long = false;
-  if (dst.empty() || fs.is_dir(dst) || names_folder(dst)) {
-    int err = dos::kOk;
-    folder = full_folder(dst, &err);
-    if (folder.empty()) {
-      say(error_text(err) + " - " + dst);
-      say(count_line(0));
-      return 1;
-    }
-  } else if (has_wildcards(name_part(dst))) {
-    int err = dos::kOk;
-    folder = full_folder(dir_part(dst), &err);
-    tmpl = name_part(dst);
-    if (folder.empty()) {
-      say(error_text(err) + " - " + dst);
-      say(count_line(0));
-      return 1;
-    }
-  } else {
-    int err = dos::kOk;
-    file = fs.full_path(dst, &err);
-    if (file.empty()) {
-      say(error_text(err) + " - " + dst);
-      say(count_line(0));
-      return 1;
-    }
-    if (long_names && !fs.exists(dst) && is_long_name(name_part(dst))) {
-      file = join(dir_part(file), name_part(dst));
-      file_is_long = true;
-    }
-  }
-
-  bool join_into_file = multi && !file.empty();
-  int copied = 0;
-  bool failed = false;
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    const Found& s = sources[i];
-    std::string target = file;
-    bool long_target = file_is_long;
-    if (file.empty()) {
-      std::string made = tmpl.empty() ? s.name : apply_template(tmpl, s.name);
-      long_target = long_names && dos::dos_upper(made) == s.name;
-      target = join(folder, long_target ? s.long_name : made);
-    }
-    if (multi) say(s.name);
-    bool append = join_into_file && i > 0;
-    if (same_file(target, s.full)) {
-      if (append) continue;
-      say("File cannot be copied onto itself");
-      failed = true;
-      continue;
-    }
-    CopyOutcome o = copy_file(s.full, target, append, long_target);
-    if (o.result != CopyResult::Ok) {
-      say(copy_error_text(o, s.full, target));
-      failed = true;
-      if (join_into_file) break;
-      continue;
-    }
-    if (!append) ++copied;
-  }
-  say(count_line(copied));
-  return failed || copied == 0 ? 1 : 0;
-}
-
 int builtin_del(const std::vector<std::string>& words) {
   auto& fs = machine().fs;
   const CommandWords cw = split_command_words(words, {"p", "q"});
   if (!cw.ok) return 1;
   int status = 0;
   for (const auto& n : cw.names) {
-    std::vector<Found> files = find_files(n, 0, false, true);
+    // Emptying a folder, named or by "*.*", is asked about first.
+    if ((!has_wildcards(n) && (fs.is_dir(n) || names_folder(n))) || names_every_file(name_part(n))) {
+      if (!sure_to_delete_all()) continue;
+    }
+    std::vector<FoundFile> files = find_files(n, 0, false, true);
     if (files.empty()) {
       say("File not found");
       status = 1;
@@ -216,7 +139,7 @@ int builtin_ren(const std::vector<std::string>& words) {
     say("Invalid parameter - " + to);
     return 1;
   }
-  std::vector<Found> files = find_files(names[0], 0, true, false);
+  std::vector<FoundFile> files = find_files(names[0], 0, true, false);
   if (files.empty()) {
     say("Duplicate file name or file not found");
     return 1;
@@ -250,7 +173,7 @@ bool attrib_one(const std::string& dir, const std::string& piece, const AttribCh
   auto& fs = machine().fs;
   bool found = false;
   std::string name = join(dir, piece);
-  std::vector<Found> files =
+  std::vector<FoundFile> files =
       find_files(name, FA_HIDDEN | FA_SYSTEM, named_folder_ok, false);
   for (const auto& f : files) {
     found = true;
@@ -326,6 +249,37 @@ int builtin_attrib(const std::vector<std::string>& words) {
     }
   }
   return status;
+}
+
+int builtin_type(const std::vector<std::string>& words) {
+  auto& fs = machine().fs;
+  const CommandWords cw = split_command_words(words, {});
+  if (!cw.ok) return 1;
+  if (cw.names.size() > 1) {
+    say("Too many parameters - " + cw.names[1]);
+    return 1;
+  }
+  const std::string& name = cw.names[0];
+  std::string bytes;
+  if (has_wildcards(name) || is_device_name(name) || !fs.exists(name)) {
+    say("File not found - " + name);
+    return 1;
+  }
+  if (fs.is_dir(name)) {
+    say("Access denied - " + name);
+    return 1;
+  }
+  int err = read_file(name, bytes);
+  if (err != dos::kOk) {
+    say(error_text(err) + " - " + name);
+    return 1;
+  }
+  // A text file ends at its first Ctrl+Z.
+  std::size_t mark = bytes.find('\x1A');
+  if (mark != std::string::npos) bytes.resize(mark);
+  say_raw(bytes);
+  machine().flush_screen_text();
+  return 0;
 }
 
 }  // namespace pc::shell_detail

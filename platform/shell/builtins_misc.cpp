@@ -1,4 +1,5 @@
-// The small built-ins: echo, set, path, prompt, pause.
+// The small built-ins: echo, set, path, prompt, pause, and the line a
+// question of a built-in reads from the keyboard.
 #include "platform/bios.h"
 #include "platform/machine.h"
 #include "platform/shell/shell_internal.h"
@@ -96,6 +97,21 @@ int builtin_pause() {
   bioskey(0);
   say("");
   return 0;
+}
+
+bool read_typed_line(std::string& line) {
+  line.clear();
+  for (;;) {
+    const unsigned key = static_cast<unsigned>(bioskey(0));
+    const char c = static_cast<char>(key & 0xFF);
+    if (key == 0 || c == 3) return false;  // Ctrl+Break, Ctrl+C
+    if (c == '\r') return true;
+    if (c == '\b') {
+      if (!line.empty()) line.pop_back();
+    } else if (static_cast<unsigned char>(c) >= ' ') {
+      line += c;
+    }
+  }
 }
 
 }  // namespace pc::shell_detail

@@ -12,10 +12,10 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 constexpr const char* kBuiltins[] = {
-    "attrib", "call",  "cd",    "chdir", "cls",   "copy",     "del",    "echo",
-    "erase",  "exit",  "goto",  "if",    "lh",    "loadhigh", "md",     "mkdir",
-    "path",   "pause", "prompt", "rd",   "rem",   "ren",      "rename", "rmdir",
-    "set",    "shift",
+    "attrib", "call",  "cd",    "chdir", "cls",   "copy",     "del",    "dir",
+    "echo",   "erase", "exit",  "goto",  "if",    "lh",       "loadhigh", "md",
+    "mkdir",  "path",  "pause", "prompt", "rd",   "rem",      "ren",    "rename",
+    "rmdir",  "set",   "shift", "type",
 };
 
 }  // namespace
@@ -133,7 +133,7 @@ CommandWord split_command(const std::string& text) {
   return cw;
 }
 
-std::vector<std::string> split_words(const std::string& rest) {
+std::vector<std::string> split_words(const std::string& rest, bool plus_words) {
   std::vector<std::string> words;
   std::string cur;
   bool quote = false, in_word = false;
@@ -156,6 +156,11 @@ std::vector<std::string> split_words(const std::string& rest) {
       if (!cur.empty()) flush();
       cur = "/";
       in_word = true;
+      continue;
+    }
+    if (!quote && plus_words && c == '+') {
+      flush();
+      words.push_back("+");
       continue;
     }
     cur += c;

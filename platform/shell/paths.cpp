@@ -1,5 +1,6 @@
 // Names, paths, output and the file copy that the built-ins and the Windows
 // tool stand-ins share.
+#include <cstring>
 #include <vector>
 
 #include "platform/dos.h"
@@ -77,6 +78,19 @@ bool windows_running() {
 }
 
 bool is_long_name(const std::string& piece) { return !dos::is_valid_short_name(dos::dos_upper(piece)); }
+
+bool is_device_name(const std::string& path, bool* is_console) {
+  std::string base = dos::dos_upper(name_part(path));
+  if (!base.empty() && base.back() == ':') base.pop_back();
+  std::size_t dot = base.find('.');
+  if (dot != std::string::npos) base = base.substr(0, dot);
+  if (is_console) *is_console = base == "CON";
+  static const char* kDevices[] = {"NUL", "CON", "PRN", "AUX", "LPT1", "LPT2", "LPT3",
+                                   "COM1", "COM2", "COM3", "COM4"};
+  for (const char* d : kDevices)
+    if (base == d) return true;
+  return false;
+}
 
 bool is_switch(const std::string& word) { return !word.empty() && word[0] == '/'; }
 
@@ -176,7 +190,8 @@ void drop_destination(const std::string& dst) {
 
 }  // namespace
 
-CopyOutcome copy_file(const std::string& src, const std::string& dst, bool append, bool long_name) {
+CopyOutcome copy_file(const std::string& src, const std::string& dst, bool append, bool long_name,
+                      bool text_source) {
   auto& fs = machine().fs;
   CopyOutcome o;
   if (copy_fault_for(src)) {
@@ -223,17 +238,58 @@ CopyOutcome copy_file(const std::string& src, const std::string& dst, bool appen
       break;
     }
     if (got == 0) break;
-    err = fs.write(out, buf.data(), got, put);
+    bool at_eof_mark = false;
+    if (text_source) {
+      const char* mark = static_cast<const char*>(std::memchr(buf.data(), 0x1A, got));
+      if (mark) {
+        got = static_cast<std::uint32_t>(mark - buf.data());
+        at_eof_mark = true;
+      }
+    }
+    err = got == 0 ? static_cast<int>(dos::kOk) : fs.write(out, buf.data(), got, put);
     if (err != dos::kOk || put < got) {
       o.result = CopyResult::WriteError;
       o.error = err != dos::kOk ? err : static_cast<int>(dos::kDiskFull);
       break;
     }
+    if (at_eof_mark) break;
   }
   fs.close(out);
   fs.close(in);
   if (o.result != CopyResult::Ok) drop_destination(dst);
   return o;
+}
+
+int append_eof_mark(const std::string& path) {
+  auto& fs = machine().fs;
+  int h = -1;
+  int err = fs.open(path, dos::Access::Write, h);
+  if (err != dos::kOk) return err;
+  std::uint32_t pos = 0, put = 0;
+  err = fs.seek(h, 0, 2, pos);
+  if (err == dos::kOk) err = fs.write(h, "\x1A", 1, put);
+  if (err == dos::kOk && put < 1) err = dos::kDiskFull;
+  fs.close(h);
+  return err;
+}
+
+int cut_at_eof_mark(const std::string& path) {
+  auto& fs = machine().fs;
+  std::string bytes;
+  int err = read_file(path, bytes);
+  if (err != dos::kOk) return err;
+  std::size_t mark = bytes.find('\x1A');
+  if (mark == std::string::npos) return dos::kOk;
+  std::uint8_t attr = 0;
+  if (fs.get_attr(path, attr) == dos::kOk && (attr & FA_RDONLY)) return dos::kAccessDenied;
+  int h = -1;
+  err = fs.create(path, 0, h);
+  if (err != dos::kOk) return err;
+  std::uint32_t put = 0;
+  if (mark > 0) err = fs.write(h, bytes.data(), static_cast<std::uint32_t>(mark), put);
+  if (err == dos::kOk && put < mark) err = dos::kDiskFull;
+  fs.close(h);
+  return err;
 }
 
 std::string error_text(int err) {

@@ -104,6 +104,7 @@ int start_program(const ProgramArgs& args) {
     ChildResult r = run_child(exe);
     if (r.reason != EndReason::Exit) end_machine_run(r.reason, r.detail);
     code = r.exit_code;
+    m.xms.program_ended(args.path);
   }
   m.program_path = saved_path;
   m.command_tail = saved_tail;

@@ -17,32 +17,18 @@ namespace {
 
 int g_errorlevel = 0;
 
-// Device names that a redirection may name: everything but CON swallows the
-// output here.
-bool device_name(const std::string& target, bool& is_console) {
-  std::string base = dos::dos_upper(name_part(target));
-  if (!base.empty() && base.back() == ':') base.pop_back();
-  std::size_t dot = base.find('.');
-  if (dot != std::string::npos) base = base.substr(0, dot);
-  is_console = base == "CON";
-  static const char* kDevices[] = {"NUL", "CON", "PRN", "AUX", "LPT1", "LPT2", "LPT3",
-                                   "COM1", "COM2", "COM3", "COM4"};
-  for (const char* d : kDevices)
-    if (base == d) return true;
-  return false;
-}
-
 // Prepares where standard output goes; false with a message when the target
 // cannot be used.
 bool open_redirection(const Redirection& r, StdoutTarget& target, std::string& message) {
   auto& fs = machine().fs;
   bool console = false;
-  if (!r.in.empty() && !device_name(r.in, console) && !fs.exists(r.in)) {
+  if (!r.in.empty() && !is_device_name(r.in) && !fs.exists(r.in)) {
     message = "File not found";
     return false;
   }
   if (r.out.empty()) return true;
-  if (device_name(r.out, console)) {
+  // Every device but CON swallows the output here.
+  if (is_device_name(r.out, &console)) {
     target = StdoutTarget();
     if (!console) target.kind = StdoutTarget::Kind::Nul;
     return true;
@@ -122,10 +108,12 @@ int dispatch(const CommandWord& cw, BatchFrame* frame) {
   if (b == "cd" || b == "chdir") return builtin_cd(split_words(cw.rest));
   if (b == "md" || b == "mkdir") return builtin_md(split_words(cw.rest));
   if (b == "rd" || b == "rmdir") return builtin_rd(split_words(cw.rest));
-  if (b == "copy") return builtin_copy(split_words(cw.rest));
+  if (b == "copy") return builtin_copy(split_words(cw.rest, true));
   if (b == "del" || b == "erase") return builtin_del(split_words(cw.rest));
   if (b == "ren" || b == "rename") return builtin_ren(split_words(cw.rest));
   if (b == "attrib") return builtin_attrib(split_words(cw.rest));
+  if (b == "type") return builtin_type(split_words(cw.rest));
+  if (b == "dir") return builtin_dir(split_words(cw.rest));
   if (b == "lh" || b == "loadhigh") {
     // The switches of loadhigh (/L:..., /S) come before the program.
     std::string rest = strip_leading(cw.rest);

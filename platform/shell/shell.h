@@ -1,5 +1,6 @@
 // The command interpreter, as COMMAND.COM takes its command lines: built-ins
-// (copy, del, ren, md, rd, cd, cls, echo, attrib, set, rem), drive changes,
+// (copy, del, ren, dir, type, md, rd, cd, cls, echo, attrib, set, path,
+// prompt, pause, rem, call, lh, and in batch files goto, if, shift), drive changes,
 // programs found with or without extension through PATH, batch files, the
 // switches and redirections glued to names, and the prompt that types what
 // waits in the keyboard ring. It runs inside the emulated DOS, so a drive or

@@ -48,8 +48,9 @@ bool is_builtin(const std::string& lower_name);
 
 // Argument words: blanks separate them, each '/' outside quotes starts a new
 // word ("vuduser3/y" gives "vuduser3" and "/y"), double quotes group and are
-// removed.
-std::vector<std::string> split_words(const std::string& rest);
+// removed. With plus_words a '+' outside quotes is a word of its own, as copy
+// joins its sources ("a.txt+b.txt" gives "a.txt", "+", "b.txt").
+std::vector<std::string> split_words(const std::string& rest, bool plus_words = false);
 
 // --- Names and paths (paths.cpp). ---
 
@@ -103,13 +104,36 @@ struct CopyOutcome {
 // the end of an existing destination. A copy that fails leaves no destination
 // behind (an injected copy fault removes an old destination too). With
 // long_name a new destination is made under its last piece as a long name
-// (FileSystem::create_long).
+// (FileSystem::create_long). With text_source the source is read as text, up
+// to its first Ctrl+Z.
 CopyOutcome copy_file(const std::string& src, const std::string& dst, bool append = false,
-                      bool long_name = false);
+                      bool long_name = false, bool text_source = false);
 // The message for a failed copy.
 std::string copy_error_text(const CopyOutcome& o, const std::string& src, const std::string& dst);
 // The DOS error code as a short message ("Access denied", "Path not found").
 std::string error_text(int dos_error);
+// Adds the end-of-file mark Ctrl+Z to the end of a file; a DOS error code.
+int append_eof_mark(const std::string& path);
+// Cuts a file at its first Ctrl+Z (nothing when it has none); a DOS error code.
+int cut_at_eof_mark(const std::string& path);
+
+// A file a command line names, as find-first shows it.
+struct FoundFile {
+  std::string full;  // full DOS path
+  std::string name;  // short name
+  std::uint8_t attr = 0;
+  std::string long_name;
+};
+// The files a name stands for: a wildcard pattern, a folder (all its files
+// when folder_means_contents, else the folder itself when dirs is set), or one
+// file. Hidden and system files only when the mask has their bits.
+std::vector<FoundFile> find_files(const std::string& name, std::uint8_t mask, bool dirs,
+                                  bool folder_means_contents);
+// True when two names are the same file (full paths compared).
+bool same_file(const std::string& a, const std::string& b);
+// A device name as the last piece of a path (NUL, CON, PRN, AUX, LPT1-3,
+// COM1-4, with or without an extension or colon); is_console for CON.
+bool is_device_name(const std::string& path, bool* is_console = nullptr);
 
 // --- Built-ins (builtins_*.cpp). Each returns 0 when it worked, 1 when not. ---
 
@@ -119,6 +143,8 @@ int builtin_copy(const std::vector<std::string>& words);
 int builtin_del(const std::vector<std::string>& words);
 int builtin_ren(const std::vector<std::string>& words);
 int builtin_attrib(const std::vector<std::string>& words);
+int builtin_type(const std::vector<std::string>& words);
+int builtin_dir(const std::vector<std::string>& words);
 int builtin_md(const std::vector<std::string>& words);
 int builtin_rd(const std::vector<std::string>& words);
 int builtin_cd(const std::vector<std::string>& words);
@@ -128,6 +154,9 @@ int builtin_set(const std::string& rest);
 int builtin_path(const std::string& rest);
 int builtin_prompt(const std::string& rest);
 int builtin_pause();
+// Reads a line typed at the keyboard up to Enter (not echoed); false for
+// Ctrl+C or Ctrl+Break.
+bool read_typed_line(std::string& line);
 
 // --- The interpreter (shell.cpp, batch.cpp). ---
 

@@ -10,6 +10,8 @@
 //   drive L       changes the current drive
 //   env NAME      prints "NAME=VALUE", or "NAME unset"
 //   sound HZ      starts a tone and leaves it sounding
+//   xms KB        allocates KB of extended memory and never frees it; prints
+//                 "xms handle H" (or "xms failed")
 //   poll          polls the keyboard for ever (the run ends idle)
 //   int18         calls interrupt 18h
 //   crash         dies by a signal, as a program with a fault does
@@ -24,6 +26,7 @@
 
 #include "platform/bios.h"
 #include "platform/dos.h"
+#include "platform/far_call.h"
 #include "platform/machine.h"
 
 namespace {
@@ -88,6 +91,19 @@ bool run_command(const std::string& cmd) {
     else pc::printf("%s unset\n", arg.c_str());
   } else if (word == "sound") {
     sound(number(arg));
+  } else if (word == "xms") {
+    pc::REGS r{};
+    pc::SREGS sr{};
+    r.x.ax = 0x4310;
+    pc::int86x(0x2F, &r, &r, &sr);
+    pc::FarPtr entry = pc::MK_FP(sr.es, r.x.bx);
+    r = pc::REGS{};
+    r.h.ah = 0x09;
+    r.x.dx = static_cast<std::uint16_t>(number(arg));
+    if (pc::call_far(entry, r) && r.x.ax == 1)
+      pc::printf("xms handle %u\n", static_cast<unsigned>(r.x.dx));
+    else
+      pc::printf("xms failed\n");
   } else if (word == "poll") {
     for (;;) pc::bioskey(1);
   } else if (word == "int18") {

@@ -172,6 +172,36 @@ TEST_F(SwitchTest, MissingOrTakenFilesStopBeforeAnyRename) {
   }
 }
 
+// A current_system that names no entry (a damaged win_str): the live system
+// is the one entry without stored files; when that is not one entry the
+// switch is refused and nothing changes.
+TEST_F(SwitchTest, CurrentSystemNamingNoEntryIsTakenFromTheFolder) {
+  set_header(4, "");
+  current_number = 4;
+  const auto before = folder_state();
+  ASSERT_EQ(make_system_live(2), SWITCH_DONE);
+  auto after = folder_state();
+  for (const SystemFileName& f : kSystemFiles) {
+    EXPECT_EQ(after.at(std::string(f.stem) + "1"), "7:" + before.at(f.live).substr(2)) << f.stem;
+    EXPECT_FALSE(exists(std::string("C:\\WINDOWS\\") + f.stem + "4")) << f.stem;
+  }
+  EXPECT_EQ(live_number(), 2);
+
+  SetUpFreshDrive();
+  set_header(4, "");
+  current_number = 4;
+  EXPECT_EQ(make_system_live(1), SWITCH_ALREADY_LIVE);
+  // System 3's stored files gone too: two entries might be live.
+  ASSERT_EQ(fs().set_attr("C:\\WINDOWS\\VUDSYS3", 0), 0);
+  ASSERT_EQ(fs().remove_file("C:\\WINDOWS\\VUDSYS3"), 0);
+  const auto ambiguous = folder_state();
+  pc::machine().faults.renames = 0;
+  EXPECT_EQ(make_system_live(2), SWITCH_REFUSED);
+  EXPECT_EQ(folder_state(), ambiguous);
+  EXPECT_EQ(live_number(), 4);
+  EXPECT_EQ(pc::machine().faults.renames, 0);
+}
+
 TEST_F(SwitchTest, BatchFileWritableUnlessTheDiskRefuses) {
   ASSERT_EQ(pc::chdir("C:\\WINDOWS"), 0);
   int h = -1;

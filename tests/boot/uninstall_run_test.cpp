@@ -15,6 +15,7 @@
 
 #include "common/records.h"
 #include "platform/devices/screenshot.h"
+#include "tests/boot/uninstall_drive.h"
 #include "tests/fixtures/drive_reader.h"
 #include "tests/platform/runner_helpers.h"
 
@@ -28,24 +29,7 @@ class UninstallRun : public ::testing::Test {
  protected:
   void SetUp() override {
     c_ = dir_.path() / "c";
-    const kpc_test::HostRun made = kpc_test::run_pc({"make-drive", "--installed", c_.string()});
-    ASSERT_EQ(made.status, 0) << joined(made.lines);
-    clear_pending();
-  }
-
-  // No system waits for its set-up, so the run opens on the system menu and
-  // writes no hive before the uninstall.
-  void clear_pending() {
-    std::string bytes = kpc_test::read_file(c_ / "KOBATRE" / "WIN_STR");
-    ASSERT_GE(bytes.size(), static_cast<std::size_t>(kSystemListHeaderSize));
-    std::uint8_t raw[kSystemListHeaderSize];
-    std::memcpy(raw, bytes.data(), sizeof raw);
-    SystemListHeader h;
-    unpack_system_list_header(raw, h);
-    std::memset(h.pending_setup, 0, sizeof h.pending_setup);
-    pack_system_list_header(h, raw);
-    bytes.replace(0, sizeof raw, reinterpret_cast<const char*>(raw), sizeof raw);
-    kpc_test::write_file(c_ / "KOBATRE" / "WIN_STR", bytes);
+    ASSERT_TRUE(uninstall_test::make_uninstall_drive(c_));
   }
 
   // Every file of the drive (attributes included: they live in a file of the
@@ -60,10 +44,7 @@ class UninstallRun : public ::testing::Test {
   // The system menu closed, " 卸载程序" chosen, the administrator's login,
   // then the given answers.
   kpc_test::HostRun uninstall(const std::string& answers) {
-    return uninstall_script_run(
-        "wait 1000\nkey esc\nwait 500\n"
-        "key down\nwait 200\nkey down\nwait 200\nkey enter\nwait 500\n"
-        "text admin\nkey tab\ntext 1234\nkey enter\nwait 800\n" + answers);
+    return uninstall_script_run(uninstall_test::uninstall_script(answers));
   }
   kpc_test::HostRun uninstall_script_run(const std::string& script) {
     const fs::path f = dir_.path() / "script.txt";
@@ -177,39 +158,38 @@ TEST_F(UninstallRun, CompleteRunLeavesThePreInstallDrive) {
     }
     ASSERT_TRUE(fs::exists(w / "SYSTEM" / "SHAREDLL.DLL"));
 
-    const kpc_test::HostRun r = uninstall("key enter\nwait 500\nkey enter\nwait 1000\n");
+    const kpc_test::HostRun r = uninstall(uninstall_test::kConfirmed);
     ASSERT_FALSE(r.lines.empty());
-    // The stored files go before the install folder, and nothing runs after
-    // the last deletion but interrupt 18h, which ends the run.
+    // The stored files go first, the install folder last: nothing runs after
+    // it but interrupt 18h, which ends the run.
     const auto at = [&](const std::string& line) {
       return std::find(r.lines.begin(), r.lines.end(), line) - r.lines.begin();
     };
-    const std::ptrdiff_t vud = at("exec 0 C:\\WINDOWS C:\\WINDOWS\\command\\deltree /y vud*.* >nul");
     const std::ptrdiff_t install = at("exec 0 C:\\WINDOWS C:\\WINDOWS\\command\\deltree /y c:\\kobatre >nul");
-    const std::ptrdiff_t shared =
-        at("exec 0 C:\\WINDOWS C:\\WINDOWS\\command\\deltree /y C:\\WINDOWS\\system\\sharedll.dll >nul");
     const std::ptrdiff_t int18 = at("int18");
-    const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(r.lines.size());
-    ASSERT_LT(int18, end) << joined(r.lines);
-    EXPECT_LT(vud, install) << joined(r.lines);
-    EXPECT_LT(install, shared);
-    EXPECT_LT(shared, int18);
-    for (std::ptrdiff_t i = shared + 1; i < int18; ++i)
+    ASSERT_LT(int18, static_cast<std::ptrdiff_t>(r.lines.size())) << joined(r.lines);
+    EXPECT_LT(install, int18);
+    for (std::ptrdiff_t i = install + 1; i < int18; ++i)
       EXPECT_NE(r.lines[i].rfind("exec ", 0), 0u) << r.lines[i];
     // The bar as each command started: 4 blocks once the backups are live,
-    // 5 with the start files back, 6 with the install folder gone (seen only
-    // while AUTOEXEC.BAT is deleted), 9 while sharedll.dll is.
+    // 5 with the start files back (each copied beside its place, checked,
+    // then put in), 6 once what the boot program does not need is gone, 9
+    // with AUTOEXEC.BAT dealt with.
     const std::string tool = "C:\\WINDOWS\\command\\deltree /y ";
     std::vector<std::pair<std::string, int>> bar = {
-        {"C:", 0}, {tool + "vud*.* >nul", 4}, {"copy c:\\kobatre\\msdos.sys c:\\>nul", 4},
-        {"copy c:\\kobatre\\config.sys c:\\>nul", 4}};
-    if (kept_autoexec) bar.push_back({"copy c:\\kobatre\\autoexec.bat c:\\>nul", 4});
-    bar.push_back({"copy c:\\kobatre\\dosstart.bat C:\\WINDOWS>nul", 4});
-    bar.push_back({tool + "C:\\WINDOWS\\desktop\\vornal~1.pif >nul", 5});
-    bar.push_back({tool + "C:\\WINDOWS\\desktop\\vornal~2.pif >nul", 5});
-    bar.push_back({tool + "c:\\kobatre >nul", 5});
-    if (!kept_autoexec) bar.push_back({tool + "c:\\autoexec.bat >nul", 6});
-    bar.push_back({tool + "C:\\WINDOWS\\system\\sharedll.dll >nul", 9});
+        {"C:", 0},
+        {tool + "vud*.* >nul", 4},
+        {"copy c:\\kobatre\\msdos.sys c:\\msdos.vud>nul", 4},
+        {"copy c:\\kobatre\\config.sys c:\\config.vud>nul", 4},
+        {"copy c:\\kobatre\\dosstart.bat dosstart.vud>nul", 4}};
+    if (kept_autoexec) bar.push_back({"copy c:\\kobatre\\autoexec.bat c:\\autoexec.vud>nul", 4});
+    bar.push_back({tool + "c:\\msdos.sys >nul", 4});
+    for (const char* gone : {"C:\\WINDOWS\\desktop\\vornal~1.pif", "C:\\WINDOWS\\desktop\\vornal~2.pif",
+                             "C:\\WINDOWS\\system\\sharedll.dll", "c:\\kobatre\\win98?", "c:\\kobatre\\kobat.*",
+                             "c:\\kobatre\\*.pif"})
+      bar.push_back({tool + gone + " >nul", 5});
+    bar.push_back({tool + "c:\\autoexec.bat >nul", 6});
+    bar.push_back({tool + "c:\\kobatre >nul", 9});
     EXPECT_EQ(bar_at_commands(r), bar) << joined(r.lines);
     for (const auto& [live, bytes] : pre_install) EXPECT_EQ(kpc_test::read_file(w / live), bytes) << live;
     for (const auto& [file, bytes] : start_files) EXPECT_EQ(kpc_test::read_file(c_ / file), bytes) << file;

@@ -64,6 +64,31 @@ TEST_F(AccountsRun, CreatedAccountLogsInAtTheBoot) {
   EXPECT_EQ(boot_as("zhao", "7531", 1), "system2");
 }
 
+// "应用" with both password fields left empty keeps the stored password:
+// zhang, given system 3 as well, still logs in at the boot with 8888 and
+// starts it; the administrator, renamed, still logs in with 1234.
+TEST_F(AccountsRun, ApplyWithEmptyPasswordsKeepsThem) {
+  kpc_test::HostRun r = run(admin_login() + menu_item(kUserSettingsItem) +
+                            "key down\nkey tab\nkey tab\nkey tab\nkey tab\nkey down\nkey down\nkey space\n"
+                            "key tab\nkey enter\nwait 500\n" + quit());
+  EXPECT_TRUE(ended(r)) << joined(r.lines);
+  r = run(admin_login() + menu_item(kUserSettingsItem) +
+          "key tab\nkey end\nkey backspace\nkey backspace\nkey backspace\nkey backspace\nkey backspace\n"
+          "text root\nkey tab\nkey tab\nkey tab\nkey tab\nkey enter\nwait 500\n" + quit());
+  EXPECT_TRUE(ended(r)) << joined(r.lines);
+  r = run(login("admin", "") + "shot refused.png\nkey enter\nwait 300\n");
+  EXPECT_TRUE(ended(r)) << joined(r.lines);
+  EXPECT_TRUE(shows("refused.png", "登录失败"));
+  r = run(login("root", "") + "shot refused.png\nkey enter\nwait 300\n");
+  EXPECT_TRUE(shows("refused.png", "登录失败"));
+  r = run(login("root", "1234") + "shot menu.png\n" + quit());
+  EXPECT_TRUE(ended(r)) << joined(r.lines);
+  EXPECT_TRUE(shows("menu.png", "功能菜单"));
+  EXPECT_FALSE(shows("menu.png", "登录失败"));
+  EXPECT_EQ(boot_as("zhang", "", 0), "<none>");
+  EXPECT_EQ(boot_as("zhang", "8888", 2), "system3");
+}
+
 // 删除 on a full disk: user2 cannot be made, a box says so, and user keeps
 // every record; without the fault li is gone and cannot log in at the boot.
 TEST_F(AccountsRun, DeleteOnAFullDiskLosesNothing) {

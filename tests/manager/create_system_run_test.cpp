@@ -13,25 +13,10 @@ namespace {
 
 class CreateSystemRun : public ManagerRun {
  protected:
-  // Up to "增加" pressed: the dialog shot as it opens, the template chosen
-  // with `downs` steps down the list, the name typed, the public flag set;
-  // then the confirmation is shot and answered with `answer`.
   static std::string create(int downs, const std::string& name, bool is_public, const char* answer = "enter") {
-    std::string s = admin_login() + menu_item(1) + "shot dialog.png\n";
-    for (int i = 0; i < downs; ++i) s += "key down\n";
-    s += "key tab\n";
-    if (!name.empty()) s += "text " + name + "\n";
-    s += "key tab\n";
-    if (is_public) s += "key down\n";
-    s += "key tab\nkey enter\nwait 500\nshot box1.png\nkey " + std::string(answer) + "\nwait 800\n";
-    return s;
+    return create_system_script(downs, name, is_public, answer);
   }
-  // The boxes that follow, shot and closed one by one.
-  static std::string boxes(int n) {
-    std::string s;
-    for (int i = 2; i < 2 + n; ++i) s += "shot box" + std::to_string(i) + ".png\nkey enter\nwait 500\n";
-    return s;
-  }
+  static std::string boxes(int n) { return closed_boxes(n); }
 
   // The contents of a folder's files, sorted (the folder copy gives them
   // their short names).
@@ -161,9 +146,9 @@ TEST_F(CreateSystemRun, DialogShowsItsNoteAndTakesAnExistingName) {
   EXPECT_EQ(list[3].number, 4);
 }
 
-// The number goes by the stored vudsys files: with system 2 live and
-// vudsys1 and vudsys3 there, the new one is 4, even though 3 is no record.
-TEST_F(CreateSystemRun, NumberGoesByTheStoredFilesAlone) {
+// A number with stored files is not free even when no entry carries it:
+// with system 2 live and vudsys1 and vudsys3 there, the new one is 4.
+TEST_F(CreateSystemRun, StoredFilesOfAnUnlistedNumberKeepItInUse) {
   SystemListHeader h = *header();
   h.current_system = 2;
   h.system_count = 2;
@@ -175,6 +160,57 @@ TEST_F(CreateSystemRun, NumberGoesByTheStoredFilesAlone) {
   EXPECT_TRUE(exists(windows("VUDSYS4")));
   ASSERT_EQ(systems().size(), 3u);
   EXPECT_EQ(systems()[2].number, 4);
+}
+
+// A number an entry carries is never taken, even when its vudsys is gone (a
+// failed switch can leave that): with VUDSYS2 missing, a copy of the live
+// system becomes 4, and system 2's files and folder stay as they were; a copy
+// of system 2 itself becomes 4 as well, fails at the missing vudsys2 and
+// leaves nothing of 4.
+TEST_F(CreateSystemRun, ANumberInTheListIsNeverTaken) {
+  struct Case {
+    const char* what;
+    int downs;
+    bool created;
+  } cases[] = {
+      {"the live system", 1, true},
+      {"system 2, whose vudsys is gone", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    make_drive();
+    fs::remove(windows("VUDSYS2"));
+    write(kobatre("WIN982") / "VUDMYD" / "NOTE.TXT", "system 2's document");
+    std::vector<std::string> stored;
+    for (const char* stem : kStems) {
+      const std::string name = std::string(stem) + "2";
+      stored.push_back(exists(windows(name.c_str())) ? win(name) : "");
+    }
+    const std::vector<std::string> documents = file_contents(kobatre("WIN982") / "VUDMYD");
+    const std::string before = list_bytes();
+    const kpc_test::HostRun r = run(create(c.downs, "NEWSYS", false) + boxes(1));
+    EXPECT_TRUE(ended(r)) << joined(r.lines);
+    for (int i = 0; i < 5; ++i) {
+      if (i == 1) {
+        EXPECT_FALSE(exists(windows("VUDSYS2")));
+        continue;
+      }
+      EXPECT_EQ(win(std::string(kStems[i]) + "2"), stored[i]) << kStems[i];
+    }
+    EXPECT_EQ(file_contents(kobatre("WIN982") / "VUDMYD"), documents);
+    if (c.created) {
+      EXPECT_TRUE(shows("box2.png", "系统增加成功!!! 请按确认后退出"));
+      const std::vector<SystemEntry> list = systems();
+      ASSERT_EQ(list.size(), 4u);
+      EXPECT_EQ(list[3].number, 4);
+      EXPECT_EQ(win("VUDUSER4"), win("USER.DAT"));
+    } else {
+      EXPECT_TRUE(shows("box2.png", "文件拷贝失败,请重新操作"));
+      EXPECT_EQ(list_bytes(), before);
+      for (const char* stem : kStems) EXPECT_FALSE(exists(windows((std::string(stem) + "4").c_str()))) << stem;
+      EXPECT_FALSE(exists(kobatre("WIN984")));
+    }
+  }
 }
 
 // An empty name and a declined confirmation leave the dialog open and
@@ -243,45 +279,46 @@ TEST_F(CreateSystemRun, NineSystemsTakeNoTenth) {
   EXPECT_TRUE(shows("box2.png", "最多只能有9个系统,不能再加系统"));
 }
 
-// A copy that fails: vudsys4 goes so that 4 is free again, the copies made
-// before it stay, the template's files are left with attributes 0, and
-// win_str is unchanged. A failed folder copy leaves every stored file of 4
-// hidden, so 4 counts as used, and no record.
-TEST_F(CreateSystemRun, FailedCopiesLeaveWhatTheyMade) {
+// A copy that fails, a file's or the folder's: every stored file of 4 and
+// the folder WIN984 go again, so that 4 is free and nothing of the attempt
+// stays; the template's files get back the attributes they had (USER.DAT and
+// SYSTEM.DAT of the live system 7, as Windows keeps them), and win_str is
+// unchanged.
+TEST_F(CreateSystemRun, FailedCopiesLeaveNothingOfTheNewNumber) {
   struct Case {
     const char* what;
     int downs;
     const char* fail;
-    std::vector<const char*> left;  // stored files of 4 afterwards
-    int left_attr;
     std::vector<std::pair<const char*, const char*>> boxes;
   } cases[] = {
-      {"copy 1 of the live system", 1, "USER.DAT", {}, 0,
+      {"copy 1 of the live system", 1, "USER.DAT",
        {{"增加 失败", "因磁盘有错误或碎片过多"}, {"修复 提示", "执行磁盘扫描修复错误并整理碎片"}}},
-      {"copy 1 of a stored system", 2, "VUDUSER2", {}, 0, {{"操作失败", "文件拷贝失败,请重新操作"}}},
-      {"copy 3 of the live system", 1, "WIN.INI", {"VUDUSER4"}, 0, {{"操作失败", "文件拷贝失败,请重新操作"}}},
-      {"the folder copy", 1, kShortcut.c_str(), {"VUDUSER4", "VUDSYS4", "VUDWIN4", "VUDINI4", "VUDPRO4"}, 7,
-       {{"操作失败", "文件拷贝失败"}}},
+      {"copy 1 of a stored system", 2, "VUDUSER2", {{"操作失败", "文件拷贝失败,请重新操作"}}},
+      {"copy 3 of the live system", 1, "WIN.INI", {{"操作失败", "文件拷贝失败,请重新操作"}}},
+      {"copy 4 of a stored system", 2, "VUDINI2", {{"操作失败", "文件拷贝失败,请重新操作"}}},
+      {"the folder copy", 1, kShortcut.c_str(), {{"操作失败", "文件拷贝失败"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     make_drive();
+    const bool live = c.downs == 1;
+    std::vector<std::string> template_files;
+    std::vector<int> template_attributes;
+    for (int i = 0; i < 5; ++i) {
+      template_files.push_back("C:\\WINDOWS\\" + (live ? std::string(kLive[i]) : std::string(kStems[i]) + "2"));
+      template_attributes.push_back(attributes(template_files.back()));
+    }
     const std::string before = list_bytes();
     const kpc_test::HostRun r =
         run(create(c.downs, "NEWSYS", false) + boxes(static_cast<int>(c.boxes.size())), {"--fail-copy", c.fail});
     EXPECT_TRUE(ended(r)) << joined(r.lines);
     EXPECT_EQ(list_bytes(), before);
-    for (const char* stem : kStems) {
-      const std::string name = std::string(stem) + "4";
-      bool kept = false;
-      for (const char* l : c.left) kept = kept || name == l;
-      EXPECT_EQ(exists(windows(name.c_str())), kept) << name;
-      if (kept) {
-        EXPECT_EQ(attributes("C:\\WINDOWS\\" + name) & 7, c.left_attr) << name;
-      }
+    for (const char* stem : kStems) EXPECT_FALSE(exists(windows((std::string(stem) + "4").c_str()))) << stem;
+    EXPECT_FALSE(exists(kobatre("WIN984")));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(attributes(template_files[i]), template_attributes[i]) << template_files[i];
+    if (live) {
+      EXPECT_EQ(template_attributes[0] & 7, 7);
     }
-    const bool live = c.downs == 1;
-    EXPECT_EQ(attributes(live ? "C:\\WINDOWS\\USER.DAT" : "C:\\WINDOWS\\VUDUSER2") & 7, 0);
     for (std::size_t i = 0; i < c.boxes.size(); ++i) {
       const std::string shot = "box" + std::to_string(i + 2) + ".png";
       EXPECT_TRUE(shows(shot, c.boxes[i].first)) << shot;
@@ -290,11 +327,13 @@ TEST_F(CreateSystemRun, FailedCopiesLeaveWhatTheyMade) {
   }
 }
 
-// Stored files of the free number left by an earlier attempt that failed
-// (only its vudsys went) are no copies of this template: each goes just
-// before its copy, so a copy that fails is not taken for done because an old
-// file has its name, and a template without a protocol file leaves the new
-// system none.
+// Stored files and a folder of the free number left by an earlier attempt
+// (no entry carries 4, and its vudsys went) are no copies of this template:
+// each file goes just before its copy and the folder before the folder copy,
+// so a copy that fails is not taken for done because an old file has its
+// name, a template without a protocol file leaves the new system none, and the
+// new folder holds the template's files alone. A failed attempt leaves none
+// of the old files either.
 TEST_F(CreateSystemRun, FilesLeftByAnEarlierAttemptAreNotTaken) {
   struct Case {
     const char* what;
@@ -310,6 +349,8 @@ TEST_F(CreateSystemRun, FilesLeftByAnEarlierAttemptAreNotTaken) {
     make_drive();
     for (const char* stem : kStems) write(windows((std::string(stem) + "4").c_str()), "earlier attempt");
     fs::remove(windows("VUDSYS4"));
+    write(kobatre("WIN984") / "VUDDES" / "OLD.TXT", "earlier attempt");
+    const std::vector<std::string> desktop = file_contents(kobatre(c.created ? "WIN983" : "WIN982") / "VUDDES");
     const std::string before = list_bytes();
     if (c.missing) fs::remove(windows(c.missing));
     const kpc_test::HostRun r = run(create(c.downs, "NEWSYS", false) + boxes(1));
@@ -320,34 +361,13 @@ TEST_F(CreateSystemRun, FilesLeftByAnEarlierAttemptAreNotTaken) {
       for (int i = 0; i < 4; ++i)
         EXPECT_EQ(win(std::string(kStems[i]) + "4"), win(std::string(kStems[i]) + "3")) << kStems[i];
       EXPECT_FALSE(exists(windows("VUDPRO4")));
+      EXPECT_EQ(file_contents(kobatre("WIN984") / "VUDDES"), desktop);
     } else {
       EXPECT_TRUE(shows("box2.png", "文件拷贝失败,请重新操作"));
       EXPECT_EQ(list_bytes(), before);
-      EXPECT_FALSE(exists(windows("VUDSYS4")));
-      EXPECT_FALSE(exists(windows("VUDWIN4")));
-      // Made before the failure; and one the copies never reached, which the
-      // failed attempt leaves as it found it.
-      EXPECT_EQ(win("VUDUSER4"), win("VUDUSER2"));
-      EXPECT_EQ(win("VUDINI4"), "earlier attempt");
+      for (const char* stem : kStems) EXPECT_FALSE(exists(windows((std::string(stem) + "4").c_str()))) << stem;
+      EXPECT_FALSE(exists(kobatre("WIN984")));
     }
-  }
-}
-
-// A stored template whose vudsys went gives its own number as the free one:
-// its files are the sources of the copies and stay as they were; the copy of
-// the missing vudsys fails.
-TEST_F(CreateSystemRun, TemplateOfTheFreeNumberKeepsItsFiles) {
-  fs::remove(windows("VUDSYS2"));
-  std::vector<std::string> stored;
-  for (const char* stem : kStems) stored.push_back(win(std::string(stem) + "2"));
-  const std::string before = list_bytes();
-  const kpc_test::HostRun r = run(create(2, "NEWSYS", false) + boxes(1));
-  EXPECT_TRUE(ended(r)) << joined(r.lines);
-  EXPECT_TRUE(shows("box2.png", "文件拷贝失败,请重新操作"));
-  EXPECT_EQ(list_bytes(), before);
-  for (int i = 0; i < 5; ++i) {
-    if (i == 1) continue;
-    EXPECT_EQ(win(std::string(kStems[i]) + "2"), stored[i]) << kStems[i];
   }
 }
 

@@ -10,19 +10,22 @@ namespace {
 
 using CreateSystemParts = SystemsDrive;
 
-// The number goes by the stored vudsys<d> files alone and passes over the
-// live system, whatever win_str says.
-TEST_F(CreateSystemParts, FreeNumberIsTheFirstWithoutStoredFilesThatIsNotLive) {
+// A number is free when no entry carries it, it is not the live system and
+// its vudsys<d> is not there.
+TEST_F(CreateSystemParts, FreeNumberIsTheFirstUnlistedWithoutStoredFilesThatIsNotLive) {
   struct Case {
     const char* what;
     std::vector<int> stored;  // the vudsys<d> present
     int live;
+    std::vector<int> listed;  // the numbers of the entries
     int expected;
   } cases[] = {
-      {"1 and 2 recorded, 2 live", {1}, 2, 3},
-      {"1 and 3 stored, 2 live", {1, 3}, 2, 4},
-      {"the first free below the live one", {2, 3}, 4, 1},
-      {"none free", {1, 2, 3, 4, 5, 6, 7, 8}, 9, 0},
+      {"1 and 2 recorded, 2 live", {1}, 2, {1, 2}, 3},
+      {"1 and 3 stored, 2 live", {1, 3}, 2, {1, 2}, 4},
+      {"the first free below the live one", {2, 3}, 4, {2, 3, 4}, 1},
+      {"a listed number whose vudsys is gone", {3}, 1, {1, 2, 3}, 4},
+      {"listed only", {}, 9, {1, 2, 3, 4, 5, 6, 7, 8}, 0},
+      {"none free", {1, 2, 3, 4, 5, 6, 7, 8}, 9, {}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -35,7 +38,9 @@ TEST_F(CreateSystemParts, FreeNumberIsTheFirstWithoutStoredFilesThatIsNotLive) {
     }
     for (int d : c.stored) write("C:\\WINDOWS\\VUDSYS" + std::to_string(d), "stored");
     fs().set_attr("C:\\WINDOWS\\VUDSYS1", 7);  // hidden files count as well
-    EXPECT_EQ(first_free_system_number(c.live), c.expected);
+    unsigned listed = 0;
+    for (int d : c.listed) listed |= 1u << d;
+    EXPECT_EQ(first_free_system_number(c.live, listed), c.expected);
   }
 }
 

@@ -56,6 +56,29 @@ inline std::string click(int x, int y) { return "click " + std::to_string(x) + "
 inline std::string menu_item(int item) { return click(60, 39 + 22 * (item - 1)) + "wait 500\n"; }
 inline std::string quit() { return menu_item(8); }
 
+// " 创建系统" after the login, up to "增加" pressed: the dialog shot as it
+// opens (dialog.png), the template chosen with `downs` steps down the list
+// (0 the initial system, 1 the first system of win_str), the name typed, the
+// public flag set; then the confirmation is shot (box1.png) and answered with
+// `answer`.
+inline std::string create_system_script(int downs, const std::string& name, bool is_public,
+                                        const char* answer = "enter") {
+  std::string s = admin_login() + menu_item(1) + "shot dialog.png\n";
+  for (int i = 0; i < downs; ++i) s += "key down\n";
+  s += "key tab\n";
+  if (!name.empty()) s += "text " + name + "\n";
+  s += "key tab\n";
+  if (is_public) s += "key down\n";
+  s += "key tab\nkey enter\nwait 500\nshot box1.png\nkey " + std::string(answer) + "\nwait 800\n";
+  return s;
+}
+// The boxes that follow, shot (box2.png, ...) and closed one by one.
+inline std::string closed_boxes(int n) {
+  std::string s;
+  for (int i = 2; i < 2 + n; ++i) s += "shot box" + std::to_string(i) + ".png\nkey enter\nwait 500\n";
+  return s;
+}
+
 class ManagerRun : public ::testing::Test {
  protected:
   void SetUp() override { make_drive(); }

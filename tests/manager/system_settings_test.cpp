@@ -217,9 +217,9 @@ TEST_F(SystemSettings, DeleteRemovesTheSystemAndEveryReferenceToIt) {
 
 // A number freed by a removal is the next one a new system gets.
 TEST_F(SystemSettings, RemovedNumberIsFreeAgain) {
-  ASSERT_EQ(first_free_system_number(1), 4);
+  ASSERT_EQ(first_free_system_number(1, 1u << 1 | 1u << 2 | 1u << 3), 4);
   ASSERT_EQ(remove_system(2), RemovalResult::Removed);
-  EXPECT_EQ(first_free_system_number(1), 2);
+  EXPECT_EQ(first_free_system_number(1, 1u << 1 | 1u << 3), 2);
   expect_invariants();
 }
 

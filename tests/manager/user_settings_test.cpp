@@ -46,16 +46,21 @@ TEST_F(UserSettings, ApplyStoresTheSelectedAccountOrRefuses) {
     std::string stored;  // its bytes
     bool disk_full;
   } cases[] = {
-      {"own name", select(2) + kApplyFromList, 2, record_bytes("zhang", "", {1, 2}), false},
-      {"empty passwords", select(3) + kApplyFromList, 3, record_bytes("li", "", {3}), false},
+      // Empty password fields keep the stored password.
+      {"own name", select(2) + kApplyFromList, 2, record_bytes("zhang", "8888", {1, 2}), false},
+      {"empty passwords", select(3) + kApplyFromList, 3, record_bytes("li", "6666", {3}), false},
+      {"administrator renamed", rename_to("root") + keys("tab", 4) + "key enter\n", 1,
+       record_bytes("root", "1234", {}), false},
       {"administrator",
        rename_to("root") + "key tab\ntext 99\nkey tab\ntext 99\nkey tab\nkey down\nkey space\nkey tab\nkey enter\n", 1,
        record_bytes("root", "99", {2}), false},
-      // The box, then the emptied fields are equal: a second 应用 stores the
-      // empty password.
+      // The box, then the emptied fields are equal: a second 应用 keeps the
+      // stored password.
       {"unequal, then emptied",
        select(3) + "key tab\nkey tab\ntext 12\nkey tab\ntext 13\nkey tab\nkey tab\nkey enter\nkey enter\nkey enter\n", 3,
-       record_bytes("li", "", {3}), false},
+       record_bytes("li", "6666", {3}), false},
+      {"equal new passwords", select(3) + "key tab\nkey tab\ntext 42\nkey tab\ntext 42\nkey tab\nkey tab\nkey enter\n", 3,
+       record_bytes("li", "42", {3}), false},
       {"another's name", select(2) + rename_to("li") + keys("tab", 4) + "key enter\nkey enter\n", 0, "", false},
       {"administrator's name", select(3) + rename_to("admin") + keys("tab", 4) + "key enter\nkey enter\n", 0, "", false},
       {"empty name", select(2) + rename_to("") + keys("tab", 4) + "key enter\nkey enter\n", 0, "", false},
@@ -90,7 +95,7 @@ TEST_F(UserSettings, TheMarksShowAndStoreTheAllowedPositions) {
   const int gx = kDialogX + 230 + 7, gy = kDialogY + 30 + 27;
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(count_in("shown.png", gx, gy + 20 * i, gx + 8, gy + 20 * i + 8, 12) > 0, i == 1 || i == 4) << i;
-  EXPECT_EQ(user_bytes(), with_record(before, 2, record_bytes("zhang", "", {1, 3})));
+  EXPECT_EQ(user_bytes(), with_record(before, 2, record_bytes("zhang", "8888", {1, 3})));
 }
 
 // Moving the selection shows the new account's name and systems and empties
@@ -111,7 +116,7 @@ TEST_F(UserSettings, MovingTheSelectionShowsTheAccountWithoutPasswords) {
     script(c.script + "key esc\n");
     show_user_settings_dialog();
     EXPECT_TRUE(esc_left_over());
-    EXPECT_EQ(user_bytes(), with_record(before, 2, record_bytes("zhang", "", {1, 2})));
+    EXPECT_EQ(user_bytes(), with_record(before, 2, record_bytes("zhang", "8888", {1, 2})));
   }
 }
 

@@ -125,4 +125,38 @@ TEST_F(RunnerCommand, FaultOptionsHoldForTheWholeRun) {
   }
 }
 
+TEST_F(RunnerCommand, ABatchFileWaitsOnDelsQuestionAsOnARealPc) {
+  const auto c = tmp_.path() / "c";
+  kpc_test::write_file(c / "SUB" / "A.TXT", "a");
+  kpc_test::write_file(c / "EMPTY.BAT", "@del c:\\sub\r\n@echo after\r\n");
+  struct Case {
+    const char* script;  // "" for none
+    bool deleted;
+    std::vector<std::string> last;  // the transcript's last lines
+  } cases[] = {
+      // Nobody answers: the run waits until it ends idle; the batch file
+      // does not run through.
+      {"", false, {"text All files in directory will be deleted!", "text Are you sure (Y/N)?", "idle"}},
+      {"text y\nkey enter\n", true,
+       {"text Are you sure (Y/N)?y", "exec 0 C:\\ @del c:\\sub", "text after", "exec 0 C:\\ @echo after",
+        "exec 0 C:\\ empty"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.script);
+    kpc_test::write_file(c / "SUB" / "A.TXT", "a");
+    std::vector<std::string> args = {"dos", "--drive", drive()};
+    if (*k.script) {
+      kpc_test::write_file(tmp_.path() / "answer.txt", k.script);
+      args.insert(args.end(), {"--script", (tmp_.path() / "answer.txt").string()});
+    }
+    args.push_back("empty");
+    auto r = run_pc(args);
+    EXPECT_EQ(r.status, 0) << joined(r.lines);
+    EXPECT_EQ(std::filesystem::exists(c / "SUB" / "A.TXT"), !k.deleted);
+    ASSERT_GE(r.lines.size(), k.last.size()) << joined(r.lines);
+    EXPECT_EQ(std::vector<std::string>(r.lines.end() - static_cast<long>(k.last.size()), r.lines.end()), k.last)
+        << joined(r.lines);
+  }
+}
+
 }  // namespace

@@ -64,4 +64,33 @@ TEST(RunnerEnds, ShotsFolderGetsAFinalScreenshot) {
   for (const auto& line : plain.lines) EXPECT_NE(line.rfind("shot ", 0), 0u) << line;
 }
 
+// The XMS blocks at the end of a run say whose they are: left behind by a
+// program that ended, or held by the program still running when the run
+// ended.
+TEST(RunnerEnds, XmsBlocksSayWhichProgramLeftOrHoldsThem) {
+  TempDir tmp;
+  auto c = tmp.path() / "c";
+  ASSERT_TRUE(kpc_test::make_test_drive(c));
+  write_file(c / "OTHER.EXE", pc::program_marker("pc-testprog"));
+  struct Case {
+    const char* line;
+    std::vector<std::string> last;  // the transcript's last lines
+  } cases[] = {
+      {"TESTPROG xms 4", {"exec 0 C:\\ TESTPROG xms 4", "xms 1 4 left allocated by C:\\TESTPROG.EXE"}},
+      {"TESTPROG xms 4; poll", {"idle", "xms 1 4 held by C:\\TESTPROG.EXE"}},
+      {"TESTPROG xms 4; run OTHER xms 8; poll",
+       {"idle", "xms 1 4 held by C:\\TESTPROG.EXE", "xms 2 8 left allocated by C:\\OTHER.EXE"}},
+      {"TESTPROG run OTHER xms 8; xms 2; poll",
+       {"idle", "xms 1 8 left allocated by C:\\OTHER.EXE", "xms 2 2 held by C:\\TESTPROG.EXE"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.line);
+    auto r = run_pc({"dos", "--drive", "C=" + c.string(), k.line});
+    EXPECT_EQ(r.status, 0) << joined(r.lines);
+    ASSERT_GE(r.lines.size(), k.last.size()) << joined(r.lines);
+    EXPECT_EQ(std::vector<std::string>(r.lines.end() - static_cast<long>(k.last.size()), r.lines.end()), k.last)
+        << joined(r.lines);
+  }
+}
+
 }  // namespace

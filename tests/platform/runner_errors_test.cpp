@@ -1,4 +1,5 @@
-// Bad input to the runner: a clear error line and status 2, never a crash.
+// Bad input to the runner: a clear error line and status 2, never a crash;
+// the error line goes to standard error too.
 #include <gtest/gtest.h>
 
 #include "runner_helpers.h"
@@ -34,6 +35,8 @@ TEST(RunnerErrors, BadInputGivesAnErrorLineAndStatus2) {
        {"line 2", "nosuchkey"}},
       {"missing script", {"boot", "--drive", drive, "--script", (tmp.path() / "none").string()},
        {"cannot read the script"}},
+      {"script that is a folder", {"boot", "--drive", drive, "--script", tmp.path().string()},
+       {"the script '" + tmp.path().string() + "' is a folder, not a file"}},
       {"unknown option", {"boot", "--drive", drive, "--frobnicate"}, {"unknown option --frobnicate"}},
       {"option without its value", {"win", "--drive"}, {"--drive", "wants a value"}},
       {"option of another command", {"boot", "--drive", drive, "--cd", "C:\\WINDOWS"},
@@ -52,6 +55,7 @@ TEST(RunnerErrors, BadInputGivesAnErrorLineAndStatus2) {
     EXPECT_EQ(r.lines[0].rfind("error ", 0), 0u) << k.what << ": " << r.lines[0];
     for (const auto& part : k.message_parts)
       EXPECT_NE(r.lines[0].find(part), std::string::npos) << k.what << ": " << r.lines[0];
+    EXPECT_EQ(r.err_lines, r.lines) << k.what;
   }
 }
 

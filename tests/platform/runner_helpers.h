@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,10 +29,20 @@ inline std::string build_dir() {
 struct HostRun {
   int status = -1;  // exit status, or 128 + signal
   std::vector<std::string> lines;
+  std::vector<std::string> err_lines;  // its standard error
 };
 
+inline std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream ss(text);
+  std::string line;
+  while (std::getline(ss, line)) lines.push_back(line);
+  return lines;
+}
+
 // Runs an executable of the build tree with the arguments; its standard
-// output is split into lines, its standard error passes through.
+// output is split into lines, and so is its standard error, which is also
+// passed on to the test's own once the run has ended.
 inline HostRun run_host(const std::string& exe, const std::vector<std::string>& args) {
   HostRun r;
   std::string path = build_dir() + "/" + exe;
@@ -43,9 +54,15 @@ inline HostRun run_host(const std::string& exe, const std::vector<std::string>& 
 
   int fds[2];
   if (::pipe(fds) != 0) return r;
+  std::string err_path = (std::filesystem::temp_directory_path() / "kpc-stderr-XXXXXX").string();
+  int err_fd = ::mkstemp(err_path.data());
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  if (err_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+    posix_spawn_file_actions_addclose(&actions, err_fd);
+  }
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addclose(&actions, fds[1]);
   pid_t pid = 0;
@@ -57,13 +74,21 @@ inline HostRun run_host(const std::string& exe, const std::vector<std::string>& 
   ssize_t n;
   while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
   ::close(fds[0]);
-  if (err != 0) return r;
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  if (err == 0) ::waitpid(pid, &status, 0);
+  if (err_fd >= 0) {
+    std::string err_text;
+    ::lseek(err_fd, 0, SEEK_SET);
+    while ((n = ::read(err_fd, buf, sizeof buf)) > 0) err_text.append(buf, static_cast<std::size_t>(n));
+    ::close(err_fd);
+    ::unlink(err_path.c_str());
+    if (!err_text.empty() && ::write(2, err_text.data(), err_text.size()) < 0) {
+    }
+    r.err_lines = split_lines(err_text);
+  }
+  if (err != 0) return r;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::istringstream ss(out);
-  std::string line;
-  while (std::getline(ss, line)) r.lines.push_back(line);
+  r.lines = split_lines(out);
   return r;
 }
 
@@ -108,6 +133,43 @@ inline bool make_test_drive(const std::filesystem::path& c) {
   if (run_pc({"make-drive", c.string()}).status != 0) return false;
   write_file(c / "TESTPROG.EXE", pc::program_marker("pc-testprog"));
   return true;
+}
+
+// What a drive folder holds as DOS would see it: every file's bytes and every
+// folder ("<folder>") by host path relative to the root, and the attribute
+// records of the drive's side table under "<attr> KEY" (the aliases it also
+// keeps are left out: they follow from the names). Two drives that DOS cannot
+// tell apart give the same image.
+using DriveImage = std::map<std::string, std::string>;
+
+inline DriveImage drive_image(const std::filesystem::path& root) {
+  DriveImage image;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    std::string rel = std::filesystem::relative(e.path(), root).generic_string();
+    if (rel == ".kpc-attrs") {
+      std::istringstream table(read_file(e.path()));
+      std::string line;
+      while (std::getline(table, line)) {
+        if (line.rfind("attr ", 0) == 0 && line.size() > 8) image["<attr> " + line.substr(8)] = line.substr(5, 2);
+      }
+    } else {
+      image[rel] = e.is_directory() ? "<folder>" : read_file(e.path());
+    }
+  }
+  return image;
+}
+
+// The names where two images differ, one a line, for a failure message.
+inline std::string image_difference(const DriveImage& a, const DriveImage& b) {
+  std::string out;
+  for (const auto& [name, bytes] : a) {
+    auto it = b.find(name);
+    if (it == b.end()) out += "only in the first: " + name + "\n";
+    else if (it->second != bytes) out += "differs: " + name + "\n";
+  }
+  for (const auto& [name, bytes] : b)
+    if (!a.count(name)) out += "only in the second: " + name + "\n";
+  return out;
 }
 
 inline std::string joined(const std::vector<std::string>& lines) {

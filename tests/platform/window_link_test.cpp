@@ -151,6 +151,8 @@ TEST_F(WindowLink, TheScreenIsComposedIntoTheSharedMemoryAtMostEveryFrame) {
   Machine& m = machine();
   set_mode(0x12);
   m.vga.write_window(0, 0xFF);  // the first 8 pixels white
+  // The frame time runs from the poll that sends the first frame.
+  const std::int64_t first = window::wall_ns();
   m.poll();
   std::uint32_t seen = 0;
   std::vector<std::uint32_t> shown, composed;
@@ -163,7 +165,6 @@ TEST_F(WindowLink, TheScreenIsComposedIntoTheSharedMemoryAtMostEveryFrame) {
   EXPECT_EQ(shown[7], 0xFFFFFFu);
 
   // A change within the same frame time waits for the next frame.
-  const std::int64_t first = window::wall_ns();
   m.vga.write_window(80, 0xFF);
   m.poll();
   if (window::wall_ns() - first < window::Link::kFrameMs * kMs / 2) {

@@ -200,16 +200,7 @@ TEST_F(SetupRun, TheUninstallRemovesTheInstalledShortcuts) {
   }
   ASSERT_FALSE(fs::is_empty(host("WINDOWS/Desktop")));
 
-  // The first start (the hint, the path question), the system menu closed,
-  // the user menu's uninstall with the administrator's login, confirmed and
-  // the note taken.
-  const fs::path script = dir_.path() / "uninstall.txt";
-  kpc_test::write_file(script,
-                       "wait 1000\nkey enter\nwait 1000\nkey enter\nwait 1000\nkey esc\nwait 500\n"
-                       "key down\nwait 200\nkey down\nwait 200\nkey enter\nwait 500\n"
-                       "text admin\nkey tab\ntext 1234\nkey enter\nwait 800\n"
-                       "key enter\nwait 500\nkey enter\nwait 1000\n");
-  const kpc_test::HostRun r = kpc_test::run_pc({"boot", "--drive", "C=" + c_.string(), "--script", script.string()});
+  const kpc_test::HostRun r = first_start_and_uninstall();
   ASSERT_EQ(r.status, 0) << joined(r.lines);
   EXPECT_TRUE(has_line(r, "int18")) << joined(r.lines);
   EXPECT_FALSE(fs::exists(host("KOBATRE")));
@@ -237,9 +228,10 @@ TEST_F(SetupRun, WhatTheDriveLacksIsPassedOver) {
   EXPECT_TRUE(shows("done.png", "安装完成，请立即重启电脑!!!"));
 }
 
-// Each missing DOS tool is put in place from the medium, its folder made
-// when needed, by the installation before its account dialog (cancelled
-// here) and by the repair.
+// Each missing DOS tool, or one left empty by a copy cut off before it
+// wrote, is put in place from the medium, its folder made when needed, by
+// the installation before its account dialog (cancelled here) and by the
+// repair.
 TEST_F(SetupRun, MissingDosToolsArePutInPlace) {
   struct Case {
     const char* what;
@@ -249,6 +241,10 @@ TEST_F(SetupRun, MissingDosToolsArePutInPlace) {
   };
   const Case cases[] = {
       {"regedit", {"WINDOWS/REGEDIT.EXE"}, false, {{"C:\\WINDOWS\\REGEDIT.EXE", "DATA3.CAB"}}},
+      {"an empty deltree left by a cut copy",
+       {"WINDOWS/COMMAND/DELTREE.EXE"},
+       false,
+       {{"C:\\WINDOWS\\COMMAND\\DELTREE.EXE", "DATA2.CAB"}}},
       {"the whole command folder",
        {"WINDOWS/COMMAND"},
        false,
@@ -270,6 +266,7 @@ TEST_F(SetupRun, MissingDosToolsArePutInPlace) {
     SCOPED_TRACE(c.what);
     fresh_drive(c.repair);
     for (const char* p : c.removed) fs::remove_all(host(p));
+    if (std::strstr(c.what, "empty")) kpc_test::write_file(host(c.removed[0]), "");
     const Tree before = tree();
     setup(c.repair ? "wait 500\nkey enter\nwait 500\nkey enter\n" : "wait 500\nkey esc\n");
     Tree after = tree();
@@ -281,13 +278,14 @@ TEST_F(SetupRun, MissingDosToolsArePutInPlace) {
       continue;
     }
     // Nothing else has changed.
+    Tree expected = before;
     for (const auto& [dos_path, source] : c.placed) {
       std::string rel = std::string(dos_path + 3);
       std::replace(rel.begin(), rel.end(), '\\', '/');
       after.erase(rel);
+      expected.erase(rel);
     }
     after.erase("WINDOWS/COMMAND/");
-    Tree expected = before;
     expected.erase("WINDOWS/COMMAND/");
     EXPECT_EQ(tree_diff(expected, after), "");
   }
@@ -357,8 +355,7 @@ TEST_F(SetupRun, AccountDialogRefusalsLeaveOnlyTheDosTools) {
 }
 
 // The administrator's record: the typed name in its 10 bytes (at most 9
-// taken), the password complemented with its NUL and the zeros after it;
-// user and win_str left by an earlier installation are replaced whole.
+// taken), the password complemented with its NUL and the zeros after it.
 TEST_F(SetupRun, AdministratorRecordBytes) {
   struct Case {
     const char* typed_name;
@@ -369,9 +366,6 @@ TEST_F(SetupRun, AdministratorRecordBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed_name);
     fresh_drive();
-    // The files of an earlier installation are replaced whole.
-    kpc_test::write_file(host("KOBATRE/USER"), std::string(120, 'u'));
-    kpc_test::write_file(host("KOBATRE/WIN_STR"), std::string(200, 'w'));
     const std::string pw = *c.password ? std::string("key tab\ntext ") + c.password + "\nkey tab\ntext " + c.password + "\n" : "";
     setup(std::string("wait 500\ntext ") + c.typed_name + "\n" + pw + "key enter\nwait 8000\nkey enter\n");
     std::string want(kAccountEntrySize, '\0');
@@ -384,28 +378,42 @@ TEST_F(SetupRun, AdministratorRecordBytes) {
 }
 
 // Backups that cannot be taken end the installation after the last attempt
-// with a message. The install folder goes again, so that the next start
-// installs afresh; nothing is left but the copies into the Windows folder
-// (the initial system, the backups that could be taken).
+// with a message, and what the run made goes again: the install folder, the
+// initial system and the backups it took, so that the next start installs
+// afresh. An install folder that was there before stays, and so do the
+// Windows folder's files that were.
 TEST_F(SetupRun, BackupsThatFailEndTheInstallation) {
   struct Case {
     const char* what;
     std::vector<std::string> options;
+    const char* failing;  // the copy that fails at each attempt
+    bool leftovers;       // an install folder and a backup of an installation cut off early
   };
-  const Case cases[] = {{"user.dat cannot be copied", {"--fail-copy", "USER.DAT"}}, {"a full disk", {"--disk-full"}}};
+  const char* user_dat = "copy user.dat vuduser>nul";
+  const Case cases[] = {{"user.dat cannot be copied", {"--fail-copy", "USER.DAT"}, user_dat, false},
+                        {"system.ini cannot be copied", {"--fail-copy", "SYSTEM.INI"}, "copy system.ini vudini>nul", false},
+                        {"user.dat cannot be copied, with leftovers", {"--fail-copy", "USER.DAT"}, user_dat, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fresh_drive();
     fs::remove_all(shots());
+    if (c.leftovers) {
+      kpc_test::write_file(host("KOBATRE/WIN981/VUDDES/NOTE.TXT"), "note\r\n");
+      fs::copy_file(host("WINDOWS/SYSTEM.DAT"), host("WINDOWS/VUDSYS"));
+    }
     const Tree before = tree();
     const kpc_test::HostRun r = setup(install_script(), c.options);
-    EXPECT_EQ(count_lines(r, "exec 1 C:\\WINDOWS copy user.dat vuduser>nul"), kBackupAttempts) << joined(r.lines);
+    EXPECT_EQ(count_lines(r, std::string("exec 1 C:\\WINDOWS ") + c.failing), kBackupAttempts) << joined(r.lines);
     EXPECT_TRUE(shows("done.png", "系统文件无法备份,安装没有完成!!!"));
-    EXPECT_TRUE(has_line(r, "exec 0 C:\\WINDOWS C:\\WINDOWS\\command\\deltree /y c:\\kobatre >nul"))
-        << joined(r.lines);
     Tree after = tree();
-    for (auto it = after.begin(); it != after.end();)
-      it = it->first.rfind("WINDOWS/VUD", 0) == 0 && !before.count(it->first) ? after.erase(it) : std::next(it);
+    if (c.leftovers) {
+      // The product files and WIN980 copied into the folder stay with it.
+      for (auto it = after.begin(); it != after.end();)
+        it = it->first.rfind("KOBATRE/", 0) == 0 && !before.count(it->first) ? after.erase(it) : std::next(it);
+    } else {
+      EXPECT_TRUE(has_line(r, "exec 0 C:\\WINDOWS C:\\WINDOWS\\command\\deltree /y c:\\kobatre >nul"))
+          << joined(r.lines);
+    }
     EXPECT_EQ(tree_diff(before, after), "");
   }
 }

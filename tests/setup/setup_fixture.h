@@ -62,6 +62,21 @@ class SetupRun : public ::testing::Test {
            "wait 8000\nshot done.png\nkey enter\n";
   }
 
+  // pc boot on drive C: with the script of the boot program's first start
+  // (the hint, the path question), the system menu closed, and the user
+  // menu's uninstall with the administrator admin / 1234, confirmed and the
+  // note taken.
+  kpc_test::HostRun first_start_and_uninstall() const { return first_start_and_uninstall_on(c_, dir_.path()); }
+  static kpc_test::HostRun first_start_and_uninstall_on(const fs::path& drive, const fs::path& work) {
+    const fs::path script = work / "uninstall.txt";
+    kpc_test::write_file(script,
+                         "wait 1000\nkey enter\nwait 1000\nkey enter\nwait 1000\nkey esc\nwait 500\n"
+                         "key down\nwait 200\nkey down\nwait 200\nkey enter\nwait 500\n"
+                         "text admin\nkey tab\ntext 1234\nkey enter\nwait 800\n"
+                         "key enter\nwait 500\nkey enter\nwait 1000\n");
+    return kpc_test::run_pc({"boot", "--drive", "C=" + drive.string(), "--script", script.string()});
+  }
+
   fs::path shots() const { return dir_.path() / "shots"; }
   fs::path host(const std::string& below) const { return c_ / below; }
   // A file of the medium by its DOS name (GB2312).

@@ -1,5 +1,6 @@
 // The installer's folder-copy command: the pieces it is built from, and the
-// pieces and folders that are refused whole instead of cut.
+// pieces and folders that are refused whole instead of cut. The /y lets no
+// file left in a destination stop the copy on a question.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,19 +19,19 @@ TEST(XcopyCommand, BuiltOrRefusedWhole) {
     const char* digit;
     const char* command;  // "" when refused
   };
-  const std::string s28(28, 's'), s29(29, 's'), d25(25, 'd'), d26(26, 'd'), d29(29, 'd');
+  const std::string s28(28, 's'), s29(29, 's'), d23(23, 'd'), d24(24, 'd'), d25(25, 'd'), d29(29, 'd');
   const char* longest = "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH";  // 29 characters
   // 99 characters, the most the buffer holds.
-  const std::string widest = "C:\\W\\command\\xcopy " + s28 + " c:\\kobatre\\win981\\" + d25 + "/i/e>nul";
+  const std::string widest = "C:\\W\\command\\xcopy " + s28 + " c:\\kobatre\\win981\\" + d23 + "/i/e/y>nul";
   const Case cases[] = {
-      {"C:\\WINDOWS", "win980 ", "", "0", "C:\\WINDOWS\\command\\xcopy win980  c:\\kobatre\\win980\\/i/e>nul"},
+      {"C:\\WINDOWS", "win980 ", "", "0", "C:\\WINDOWS\\command\\xcopy win980  c:\\kobatre\\win980\\/i/e/y>nul"},
       {"C:\\WINDOWS", "startm~1", "vudstar", "1",
-       "C:\\WINDOWS\\command\\xcopy startm~1 c:\\kobatre\\win981\\vudstar/i/e>nul"},
+       "C:\\WINDOWS\\command\\xcopy startm~1 c:\\kobatre\\win981\\vudstar/i/e/y>nul"},
       {longest, "mydocu~1", "vudmyd", "1",
-       "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\command\\xcopy mydocu~1 c:\\kobatre\\win981\\vudmyd/i/e>nul"},
-      {"C:\\W", s28.c_str(), d25.c_str(), "1", widest.c_str()},
-      {"C:\\W", s28.c_str(), d26.c_str(), "1", ""},
-      {"C:\\W", "s", "d", "123", "C:\\W\\command\\xcopy s c:\\kobatre\\win98123\\d/i/e>nul"},
+       "C:\\ABCDEFGH\\ABCDEFGH\\ABCDEFGH\\command\\xcopy mydocu~1 c:\\kobatre\\win981\\vudmyd/i/e/y>nul"},
+      {"C:\\W", s28.c_str(), d23.c_str(), "1", widest.c_str()},
+      {"C:\\W", s28.c_str(), d24.c_str(), "1", ""},
+      {"C:\\W", "s", "d", "123", "C:\\W\\command\\xcopy s c:\\kobatre\\win98123\\d/i/e/y>nul"},
       {"C:\\W", s29.c_str(), "vudstar", "1", ""},
       {"C:\\W", "startm~1", d29.c_str(), "1", ""},
       {"C:\\W", "startm~1", "vudstar", "1234", ""},

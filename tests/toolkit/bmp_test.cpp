@@ -429,7 +429,8 @@ TEST_F(BmpTest, PutImageRowsIn16ColoursCutsTheWidthToWholeBytes) {
   std::vector<std::uint8_t> image = {11, 0, 1, 0};
   for (int p = 0; p < 4; ++p) {
     const std::uint8_t row0 = p == 0 ? 0xFF : 0x00;
-    image.insert(image.end(), {row0, static_cast<std::uint8_t>(row0 & 0xF0), 0xFF, 0xF0});
+    for (std::uint8_t b : {row0, static_cast<std::uint8_t>(row0 & 0xF0), std::uint8_t{0xFF}, std::uint8_t{0xF0}})
+      image.push_back(b);
   }
   put_image_rows(16, 40, image.data(), pc::COPY_PUT);
   for (int x = 14; x < 30; ++x) {
