@@ -392,6 +392,8 @@ bool set_up_machine(const RunOptions& options, RunMode mode, std::string& error)
   m.faults.power_cut_at = options.power_cut;
   m.settings.command_shots = options.command_shots;
   m.mouse.set_hardware_present(!options.no_mouse);
+  // Windows gives the programs of its DOS windows a mouse of its own.
+  m.mouse.set_in_dos_window(mode == RunMode::DosWindow);
   if (options.xms_kb >= 0) m.xms.set_total_kb(static_cast<std::uint16_t>(options.xms_kb));
   VideoCard card = VideoCard::Vga;
   parse_video_card(options.video, card);
