@@ -1,6 +1,7 @@
 #include "boot/boot_main.h"
 
 #include "boot/boot_state.h"
+#include "boot/hive_backup.h"
 #include "boot/menus.h"
 #include "boot/switch_journal.h"
 #include "boot/switch_system.h"
@@ -115,6 +116,8 @@ void boot_main() {
   // else reads the Windows folder; one that cannot be undone now stays
   // recorded, and every switch is refused until it is.
   finish_interrupted_switch(header_copy.current_system);
+  // The hives of a registry set-up cut off during its import are put back.
+  restore_cut_off_setups(header_copy);
   mouse_init();
   silent = file_exists(kSoundOffFlagPath) ? 1 : 0;
   tone(kToneHz);

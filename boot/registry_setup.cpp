@@ -1,14 +1,18 @@
 #include "boot/registry_setup.h"
 
+#include "boot/hive_backup.h"
+
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
+#include "boot/hive_backup.h"
 #include "common/routines.h"
 #include "common/system_list.h"
 #include "platform/bgi.h"
 #include "toolkit/controls/text_field.h"
 #include "toolkit/font/cclib_font.h"
+#include "toolkit/graphics/file_checks.h"
 #include "toolkit/graphics/mouse.h"
 #include "toolkit/windows/dialog.h"
 
@@ -171,33 +175,43 @@ int import_reg_script(RegScriptForm form, const char* folder, const char* typed_
   if (!built) return 0;
   char escaped[kEscapedPathSize];
   escape_reg_path(typed_path, escaped);
+  // A leftover script is replaced whatever its attributes.
+  if (file_exists(kRegScriptName)) pc::_dos_setfileattr(kRegScriptName, 0);
   int ran = 0;
-  if (write_reg_script(form, folder, escaped)) {
-    pc::system(digit == 0 ? live : stored);
-    ran = 1;
-  }
+  if (write_reg_script(form, folder, escaped)) ran = pc::system(digit == 0 ? live : stored) == 0;
   pc::unlink(kRegScriptName);
   return ran;
 }
 
+namespace {
+
+// One set-up: the hives kept, then the script imported into them.
+int set_up_one(RegScriptForm form, const char* folder, int digit) {
+  return back_up_hives(digit) && import_reg_script(form, folder, program_files_path, digit);
+}
+
+}  // namespace
+
 void set_up_registries(pc::Stream* list, SystemListHeader& header) {
+  bool done[kPendingSetupSize] = {};
   if (header.current_system == 0) {
-    if (ask_program_files_path("Windows98", 0)) {
-      import_reg_script(RegScriptForm::FirstStart, "WIN981", program_files_path, 0);
+    if (ask_program_files_path("Windows98", 0) && set_up_one(RegScriptForm::FirstStart, "WIN981", 0))
       header.current_system = 1;
-    }
   } else {
     PendingSetup pending[kPendingSetupSize];
     const int n = pending_setups(header, pending);
     for (int i = 0; i < n; ++i) {
       SystemEntry entry;
-      if (!read_system_entry(list, pending[i].position, entry)) continue;
-      if (!ask_program_files_path(entry.name, 0)) continue;
+      if (!read_system_entry(list, pending[i].position, entry)) break;
+      if (!ask_program_files_path(entry.name, 0)) break;
       char folder[8];
       std::snprintf(folder, sizeof folder, "win98%d", pending[i].number);
-      import_reg_script(RegScriptForm::NewSystem, folder, program_files_path, pending[i].number);
-      header.pending_setup[pending[i].index] = '\0';
+      // A set-up that did not run stays, with those after it, for the next
+      // start.
+      if (!set_up_one(RegScriptForm::NewSystem, folder, pending[i].number)) break;
+      done[pending[i].index] = true;
     }
   }
-  write_system_list_header(list, header);
+  keep_pending_setups(header, done);
+  if (write_system_list_fields(list, header, kFieldCurrentSystem | kFieldPendingSetup)) drop_hive_backups();
 }

@@ -53,17 +53,23 @@ int build_live_import(char (&command)[kLiveImportSize]);
 int build_stored_import(int digit, char (&command)[kStoredImportSize]);
 
 // Writes the script and imports it: live for digit 0, else into the stored
-// hives of system digit; then deletes the script. Nothing is imported when
-// the command cannot be built or the script could not be written whole.
-// 1 when the import command ran.
+// hives of system digit; then deletes the script. A leftover script is
+// replaced whatever its attributes. Nothing is imported when the command
+// cannot be built or the script could not be written whole. 1 when the
+// registry editor imported the script (it ended with 0).
 int import_reg_script(RegScriptForm form, const char* folder, const char* typed_path, int digit);
 
 // The set-up at boot. header holds what was read from offset 0 of the open
-// list. With current_system 0: asks for system 1's folder, imports the
-// first-start script live and sets current_system to 1 (pending digits stay
-// for the next start). Otherwise, for every pending digit, asks for the
-// folder of the entry it belongs to, imports the new-system script into that
-// system's stored hives and zeroes the digit. Then writes the header back at
-// offset 0 and leaves the stream at offset 48. The caller takes its copy of
-// current_system from header afterwards.
+// list; the hives of a set-up cut off at an earlier start have been put back
+// (boot/hive_backup.h). With current_system 0: asks for system 1's folder,
+// imports the first-start script live and sets current_system to 1 (pending
+// digits stay for the next start). Otherwise, for every pending digit in
+// turn, asks for the folder of the entry it belongs to and imports the
+// new-system script into that system's stored hives. A digit is cleared, and
+// current_system set, only once its import ran; the first set-up that does
+// not run keeps its digit and those after it for the next start. Bytes of
+// pending_setup that name no system are cleared. Then writes current_system
+// and pending_setup back (the rest of the header as the file holds it),
+// deletes the hives' copies and leaves the stream at offset 48. The caller
+// takes its copy of current_system from header afterwards.
 void set_up_registries(pc::Stream* list, SystemListHeader& header);

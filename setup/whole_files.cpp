@@ -8,6 +8,8 @@ namespace {
 
 char lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
 
+const char* const kScratchPath = "c:\\kobatre\\vudnew";
+
 }  // namespace
 
 long file_size(const char* path) {
@@ -61,10 +63,6 @@ int file_holds(const char* path, const char* text) {
   pc::fclose(in);
   return found;
 }
-
-namespace {
-const char* const kScratchPath = "c:\\kobatre\\vudnew";
-}  // namespace
 
 int write_scratch_file(const void* bytes, unsigned len) {
   pc::Stream* out = pc::fopen(kScratchPath, "wb");

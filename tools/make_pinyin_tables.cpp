@@ -1,7 +1,7 @@
 // Generates the C++ source of the pinyin input bar's tables from Unihan's
-// readings and a list of usage counts per character and reading, checks every
-// rule the tables must meet (the run fails when one breaks) and prints how the
-// generated rows compare with the rows the bar's users know.
+// readings and a list of usage counts per character and reading, with the
+// rows the bar's users know pinned, and checks every rule the tables must
+// meet, those rows as given among them: the run fails when one breaks.
 //
 //   make_pinyin_tables --unihan Unihan_Readings.txt[.bz2] --counts DICT.yaml
 //                      --out FILE.cpp [--report FILE.txt]
@@ -12,28 +12,10 @@
 
 #include "tools/support/codepage.h"
 #include "tools/support/pinyin.h"
+#include "tools/support/pinyin_rows.h"
 #include "tools/support/source_file.h"
 
 namespace {
-
-// Rows as the bar's users know them. A difference is reported, not an error:
-// the readings and counts of the free data differ from the lists they came from.
-struct KnownRow {
-  const char* syllable;
-  int start;          // -1: not known
-  int count;
-  const char* chars;  // UTF-8; the whole row when its length is `count`, else its beginning
-};
-constexpr KnownRow kKnownRows[] = {
-    {"a", 0, 6, "阿啊吖嗄腌锕"},
-    {"de", -1, 4, "的得德锝"},
-    {"ni", -1, 21, "你泥尼逆拟腻妮倪匿溺"},
-    {"yi", 5781, 103, "一以义意已移医议依易"},
-    {"ji", -1, 101, ""},
-    {"m", -1, 1, "呒"},
-    {"n", -1, 1, "嗯"},
-    {"zuo", 6707, 14, ""},
-};
 
 int usage() {
   std::fprintf(stderr,
@@ -45,30 +27,6 @@ std::string gb_to_utf8(std::uint16_t code) {
   std::optional<char32_t> cp = assets::to_unicode(
       "GB2312", std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)});
   return cp ? assets::utf8(*cp) : "?";
-}
-
-std::string compare_rows(const assets::PinyinTables& t) {
-  std::string out = "Known rows against the generated table:\n";
-  for (const KnownRow& k : kKnownRows) {
-    const assets::SyllableRun* run = nullptr;
-    for (const assets::SyllableRun& r : t.syllables)
-      if (r.syllable == k.syllable) run = &r;
-    if (!run) continue;
-    std::u32string known = *assets::decode_utf8(k.chars);
-    std::string got, known_text = k.chars;
-    const int shown = known.empty() ? 10 : static_cast<int>(known.size());
-    for (int i = 0; i < run->count && i < shown; ++i) got += gb_to_utf8(t.chars[run->start + i]);
-    bool same = run->count == k.count && (k.start < 0 || run->start == k.start) && got == known_text;
-    char line[512];
-    const std::string known_start = k.start < 0 ? "" : " (known " + std::to_string(k.start) + ")";
-    std::snprintf(line, sizeof line, "  %-4s %s: start %d%s, %d character%s (known %d)", k.syllable,
-                  same ? "same" : "differs", run->start, known_start.c_str(), run->count,
-                  run->count == 1 ? "" : "s", k.count);
-    out += line;
-    if (!known.empty()) out += ", " + got + (got == known_text ? "" : " (known " + known_text + ")");
-    out += "\n";
-  }
-  return out;
 }
 
 std::string source_of(const assets::PinyinTables& t, const std::string& from) {
@@ -126,8 +84,9 @@ int main(int argc, char** argv) {
   text.reset();
 
   std::vector<std::string> notes, problems;
-  assets::PinyinTables tables = assets::build_tables(*set, data, notes, problems);
-  std::vector<std::string> broken = assets::check_tables(tables, *set, data);
+  const assets::TableRows& known = assets::known_table_rows();
+  assets::PinyinTables tables = assets::build_tables(*set, data, known, notes, problems);
+  std::vector<std::string> broken = assets::check_tables(tables, *set, data, known);
   if (!problems.empty() || !broken.empty()) {
     std::fprintf(stderr, "make_pinyin_tables: the tables break their rules:\n");
     for (const std::string& p : problems) std::fprintf(stderr, "  %s\n", p.c_str());
@@ -148,8 +107,8 @@ int main(int argc, char** argv) {
   std::string report = "make_pinyin_tables: " + std::to_string(tables.syllables.size()) + " syllables, " +
                        std::to_string(tables.chars.size()) + " characters (" +
                        std::to_string(set->components.size()) + " component forms left out), largest '" +
-                       largest_name + "' with " + std::to_string(largest) + "; all rules hold\n";
-  report += compare_rows(tables);
+                       largest_name + "' with " + std::to_string(largest) + "; all rules hold, the " +
+                       std::to_string(known.rows.size()) + " known rows as given\n";
   report += "Characters not filed under their preferred reading:\n";
   for (const std::string& n : notes) report += "  " + n + "\n";
   std::fputs(report.c_str(), stdout);

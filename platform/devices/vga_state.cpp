@@ -18,7 +18,7 @@ class ByteWriter {
   void put(std::uint8_t v) { bytes.push_back(v); }
   template <std::size_t N>
   void put(const std::array<std::uint8_t, N>& a) {
-    bytes.insert(bytes.end(), a.begin(), a.end());
+    for (std::uint8_t v : a) bytes.push_back(v);
   }
   std::vector<std::uint8_t> bytes;
 };

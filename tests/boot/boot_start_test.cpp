@@ -53,6 +53,16 @@ class BootRun : public ::testing::Test {
     pack_auto_boot_setting(s, raw);
     kpc_test::write_file(kobatre("DELAY"), std::string(reinterpret_cast<const char*>(raw), sizeof raw));
   }
+  // The list without its second entry: positions 1 and 2 hold the systems
+  // numbered 1 and 3.
+  void drop_second_entry() {
+    std::string bytes = kpc_test::read_file(kobatre("WIN_STR"));
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(kSystemListHeaderSize + 3 * kSystemEntrySize));
+    bytes[1] = 2;
+    bytes[2] = 0;
+    bytes.erase(kSystemListHeaderSize + kSystemEntrySize, kSystemEntrySize);
+    kpc_test::write_file(kobatre("WIN_STR"), bytes);
+  }
   // A drive ready for a countdown: system 1 live, nothing pending.
   void countdown_drive(int seconds, int position) {
     set_header(1, "");
@@ -160,6 +170,55 @@ TEST_F(BootRun, CountdownOfThreeSecondsSwitchesToItsPosition) {
   EXPECT_EQ(live(r), "system2") << joined(r.lines);
   EXPECT_TRUE(has_line(r, "exec 0 C:\\WINDOWS c:\\kobatre\\mouse.com/0 >nul")) << joined(r.lines);
   EXPECT_EQ(static_cast<int>(kpc_test::read_file(kobatre("WIN_STR"))[0]), 2);
+}
+
+// The countdown's setting names a list position: with the systems numbered 1
+// and 3, position 2 starts system 3.
+TEST_F(BootRun, CountdownStartsTheSystemAtItsListPosition) {
+  countdown_drive(1, 2);
+  drop_second_entry();
+  const kpc_test::HostRun r = boot("");
+  EXPECT_EQ(live(r), "system3") << joined(r.lines);
+  EXPECT_EQ(static_cast<int>(kpc_test::read_file(kobatre("WIN_STR"))[0]), 3);
+  EXPECT_TRUE(fs::exists(c_ / "WINDOWS" / "VUDSYS1"));
+  EXPECT_TRUE(fs::exists(c_ / "WINDOWS" / "VUDSYS2"));
+}
+
+// Without a mouse the pointer never moves: a pointer move leaves the
+// countdown running, a key still cancels it.
+TEST_F(BootRun, WithoutAMouseOnlyAKeyCancelsTheCountdown) {
+  struct Case {
+    const char* script;
+    const char* live;  // nullptr: cancelled, the menus wait
+  } cases[] = {
+      {"wait 300\nmove 100 100\nwait 300\nmove 200 150\n", "system2"},
+      {"wait 300\nkey space\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    SetUp();
+    countdown_drive(2, 2);
+    const kpc_test::HostRun r = boot(c.script, {"--no-mouse"});
+    if (c.live) {
+      EXPECT_EQ(live(r), c.live) << joined(r.lines);
+      EXPECT_EQ(tones(r), (std::vector<std::string>{kGreeting, tone188(1068), tone188(2000)})) << joined(r.lines);
+    } else {
+      EXPECT_TRUE(has_line(r, "idle")) << joined(r.lines);
+      EXPECT_EQ(tones(r), (std::vector<std::string>{kGreeting, tone188(1068)})) << joined(r.lines);
+    }
+  }
+}
+
+// A pending byte that names no system is cleared by the next start's set-up,
+// so the countdown runs at the start after it.
+TEST_F(BootRun, APendingZeroIsClearedAndTheCountdownRunsAgain) {
+  countdown_drive(0, 2);
+  set_header(1, "0");
+  kpc_test::HostRun r = boot("");
+  EXPECT_TRUE(has_line(r, "idle")) << joined(r.lines);
+  EXPECT_EQ(kpc_test::read_file(kobatre("WIN_STR")).substr(33, 15), std::string(15, '\0'));
+  r = boot("");
+  EXPECT_EQ(live(r), "system2") << joined(r.lines);
 }
 
 TEST_F(BootRun, CountdownThatDoesNotRunOrIsCancelled) {

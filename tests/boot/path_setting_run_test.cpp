@@ -82,13 +82,22 @@ TEST_F(PathSettingRun, ChangeWritesTheHiveOfTheChosenSystem) {
     int downs;              // list steps from the first system
     const char* written;    // the hive that gets the new path
     const char* untouched;  // a hive that must not change
+    bool without_second;    // the list holds the systems numbered 1 and 3 only
   } cases[] = {
-      {"live system", 0, "SYSTEM.DAT", "VUDSYS2"},
-      {"stored system 2", 1, "VUDSYS2", "SYSTEM.DAT"},
+      {"live system", 0, "SYSTEM.DAT", "VUDSYS2", false},
+      {"stored system 2", 1, "VUDSYS2", "SYSTEM.DAT", false},
+      {"system 3 at position 2", 1, "VUDSYS3", "VUDSYS2", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
+    if (c.without_second) {
+      std::string list = kpc_test::read_file(c_ / "KOBATRE" / "WIN_STR");
+      ASSERT_EQ(list.size(), 48u + 3 * 14);
+      list[1] = 2;
+      list.erase(48 + 14, 14);
+      kpc_test::write_file(c_ / "KOBATRE" / "WIN_STR", list);
+    }
     const std::string untouched = windows_file(c.untouched);
     ASSERT_FALSE(untouched.empty());
     const kpc_test::HostRun r = boot(change("admin", "1234", c.downs, false));

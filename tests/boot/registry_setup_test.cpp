@@ -189,6 +189,91 @@ TEST_F(RegistrySetup, PendingSystemsAreSetUpInListOrderIntoTheirStoredHives) {
   EXPECT_EQ(after.pending_setup[1], 0);
 }
 
+// A digit is cleared, and current_system set, only once its import ran; a
+// leftover script is replaced whatever its attributes.
+TEST_F(RegistrySetup, ASetUpCountsAsDoneOnlyWhenItsImportRan) {
+  struct Case {
+    const char* what;
+    int current;
+    const char* pending;
+    std::string keys;
+    void (*prepare)();
+    int current_after;
+    const char* pending_after;
+    const char* system3_folder;  // Personal of VUDUSER3 afterwards; null: as before
+  } cases[] = {
+      {"a read-only leftover script", 1, "3", "key enter\n",
+       [] {
+         InstalledMachine::write("C:\\VUDTEMP.REG", "\"old\"=\"line\"\r\n");
+         ASSERT_EQ(fs().set_attr("C:\\VUDTEMP.REG", 7), 0);
+       },
+       1, "", "C:\\KOBATRE\\win983\\VUDMYD"},
+      {"a script that cannot be written", 1, "3", "key enter\n",
+       [] { ASSERT_EQ(fs().make_dir("C:\\VUDTEMP.REG"), 0); }, 1, "3", nullptr},
+      {"the first start, no script", 0, "3", "key enter\n",
+       [] { ASSERT_EQ(fs().make_dir("C:\\VUDTEMP.REG"), 0); }, 0, "3", nullptr},
+      {"the second of two without its hives", 1, "23", "key enter\nkey enter\n",
+       [] {
+         ASSERT_EQ(fs().set_attr("C:\\WINDOWS\\VUDSYS3", 0), 0);
+         ASSERT_EQ(fs().remove_file("C:\\WINDOWS\\VUDSYS3"), 0);
+       },
+       1, "3", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_header(c.current, c.pending);
+    c.prepare();
+    const std::string live_user = read("C:\\WINDOWS\\USER.DAT");
+    const std::string system3_before = value("C:\\WINDOWS\\VUDUSER3", kShellKey, "Personal");
+    set_up_with(c.keys);
+    EXPECT_EQ(header().current_system, c.current_after);
+    EXPECT_STREQ(header().pending_setup, c.pending_after);
+    EXPECT_EQ(value("C:\\WINDOWS\\VUDUSER3", kShellKey, "Personal"),
+              c.system3_folder ? c.system3_folder : system3_before);
+    if (c.current == 0) {
+      EXPECT_EQ(read("C:\\WINDOWS\\USER.DAT"), live_user);
+    }
+    if (std::string(c.pending) == "23") {
+      EXPECT_EQ(value("C:\\WINDOWS\\VUDUSER2", kShellKey, "Personal"), "C:\\KOBATRE\\win982\\VUDMYD");
+    }
+    // No copy of a hive outlives the set-up.
+    for (const char* copy : {"VUDSYS3.BAK", "VUDUSER3.BAK", "LIVESYS.BAK", "LIVEUSER.BAK", "HIVE.NEW"})
+      EXPECT_FALSE(exists(std::string("C:\\KOBATRE\\") + copy)) << copy;
+    TearDown();
+    SetUp();
+  }
+}
+
+// The header written back after a set-up: a pending byte that names no
+// system is cleared; every other byte stays as the file holds it, a
+// system_count out of range and the background path's last byte included.
+TEST_F(RegistrySetup, HeaderWriteClearsWhatNamesNoSystemAndKeepsTheRest) {
+  struct Case {
+    const char* pending;  // as stored
+    std::string keys;
+  } cases[] = {
+      {"0", ""},
+      {"x", ""},
+      // Of four digits for three entries the first is before the first entry.
+      {"3023", "key enter\nkey enter\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pending);
+    std::string list = read(kSystemListPath);
+    list[1] = 7;  // system_count 0x0107: out of range, read as the 3 entries there
+    list[2] = 1;
+    list[32] = 'Z';
+    std::memset(&list[33], 0, 15);
+    std::memcpy(&list[33], c.pending, std::strlen(c.pending));
+    list[46] = 'q';  // after the first NUL: no meaning, left alone
+    write(kSystemListPath, list);
+    set_up_with(c.keys);
+    std::string expected = list;
+    std::memset(&expected[33], 0, std::strlen(c.pending));
+    EXPECT_EQ(read(kSystemListPath), expected);
+  }
+}
+
 TEST_F(RegistrySetup, StoredHiveHoldsTheTypedPathAsTyped) {
   struct Case {
     std::string keys;  // typed after clearing D:\GAMES

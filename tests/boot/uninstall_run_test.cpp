@@ -15,6 +15,7 @@
 
 #include "common/records.h"
 #include "platform/devices/screenshot.h"
+#include "tests/boot/uninstall_drive.h"
 #include "tests/fixtures/drive_reader.h"
 #include "tests/platform/runner_helpers.h"
 
@@ -28,24 +29,7 @@ class UninstallRun : public ::testing::Test {
  protected:
   void SetUp() override {
     c_ = dir_.path() / "c";
-    const kpc_test::HostRun made = kpc_test::run_pc({"make-drive", "--installed", c_.string()});
-    ASSERT_EQ(made.status, 0) << joined(made.lines);
-    clear_pending();
-  }
-
-  // No system waits for its set-up, so the run opens on the system menu and
-  // writes no hive before the uninstall.
-  void clear_pending() {
-    std::string bytes = kpc_test::read_file(c_ / "KOBATRE" / "WIN_STR");
-    ASSERT_GE(bytes.size(), static_cast<std::size_t>(kSystemListHeaderSize));
-    std::uint8_t raw[kSystemListHeaderSize];
-    std::memcpy(raw, bytes.data(), sizeof raw);
-    SystemListHeader h;
-    unpack_system_list_header(raw, h);
-    std::memset(h.pending_setup, 0, sizeof h.pending_setup);
-    pack_system_list_header(h, raw);
-    bytes.replace(0, sizeof raw, reinterpret_cast<const char*>(raw), sizeof raw);
-    kpc_test::write_file(c_ / "KOBATRE" / "WIN_STR", bytes);
+    ASSERT_TRUE(uninstall_test::make_uninstall_drive(c_));
   }
 
   // Every file of the drive (attributes included: they live in a file of the
@@ -60,10 +44,7 @@ class UninstallRun : public ::testing::Test {
   // The system menu closed, " 卸载程序" chosen, the administrator's login,
   // then the given answers.
   kpc_test::HostRun uninstall(const std::string& answers) {
-    return uninstall_script_run(
-        "wait 1000\nkey esc\nwait 500\n"
-        "key down\nwait 200\nkey down\nwait 200\nkey enter\nwait 500\n"
-        "text admin\nkey tab\ntext 1234\nkey enter\nwait 800\n" + answers);
+    return uninstall_script_run(uninstall_test::uninstall_script(answers));
   }
   kpc_test::HostRun uninstall_script_run(const std::string& script) {
     const fs::path f = dir_.path() / "script.txt";
@@ -177,7 +158,7 @@ TEST_F(UninstallRun, CompleteRunLeavesThePreInstallDrive) {
     }
     ASSERT_TRUE(fs::exists(w / "SYSTEM" / "SHAREDLL.DLL"));
 
-    const kpc_test::HostRun r = uninstall("key enter\nwait 500\nkey enter\nwait 1000\n");
+    const kpc_test::HostRun r = uninstall(uninstall_test::kConfirmed);
     ASSERT_FALSE(r.lines.empty());
     // The stored files go first, the install folder last: nothing runs after
     // it but interrupt 18h, which ends the run.

@@ -2,6 +2,7 @@
 // leave the Windows folder as they found it. The complete run, which ends in
 // interrupt 18h, is tested through the runner (uninstall_run_test.cpp).
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -128,10 +129,9 @@ TEST_P(UninstallRenameFault, LeavesTheWindowsFolderAsItFoundIt) {
 
 INSTANTIATE_TEST_SUITE_P(EachStage, UninstallRenameFault, ::testing::Values(1, 3, 5, 6, 8, 10));
 
-// The bar of a complete run, read off the screen each time a progress text
-// has been drawn. Interrupt 18h is caught here, so the run comes back; the
-// drive it leaves is checked through the runner.
-class UninstallProgress : public Uninstall, public ::testing::WithParamInterface<bool> {
+// A complete run with interrupt 18h caught, so that it comes back; the bar is
+// read off the screen each time a progress text has been drawn.
+class UninstallToTheEnd : public Uninstall {
  protected:
   void SetUp() override {
     Uninstall::SetUp();
@@ -144,17 +144,20 @@ class UninstallProgress : public Uninstall, public ::testing::WithParamInterface
     pc::set_interrupt_handler(0x18, {});
     Uninstall::TearDown();
   }
+  static void remove(const std::string& path) {
+    ASSERT_EQ(fs().set_attr(path, 0), 0) << path;
+    ASSERT_EQ(fs().remove_file(path), 0) << path;
+  }
   static std::vector<int> seen_;
   int int18_calls_ = 0;
 };
-std::vector<int> UninstallProgress::seen_;
+std::vector<int> UninstallToTheEnd::seen_;
+
+class UninstallProgress : public UninstallToTheEnd, public ::testing::WithParamInterface<bool> {};
 
 // With and without the installer's copy of AUTOEXEC.BAT.
 TEST_P(UninstallProgress, EveryBlockIsOnTheScreenBeforeTheRunClearsItAndEnds) {
-  if (!GetParam()) {
-    ASSERT_EQ(fs().set_attr("C:\\KOBATRE\\AUTOEXEC.BAT", 0), 0);
-    ASSERT_EQ(fs().remove_file("C:\\KOBATRE\\AUTOEXEC.BAT"), 0);
-  }
+  if (!GetParam()) remove("C:\\KOBATRE\\AUTOEXEC.BAT");
   run_answered("key enter\nkey enter");
   EXPECT_EQ(seen_, (std::vector<int>{0, 1, 2, 4, 5, 6, 9, 10}));
   EXPECT_EQ(int18_calls_, 1);
@@ -163,5 +166,44 @@ TEST_P(UninstallProgress, EveryBlockIsOnTheScreenBeforeTheRunClearsItAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(KeptAutoexec, UninstallProgress, ::testing::Bool());
+
+// A file the installation may lack, and the files that must then be missing
+// after a complete run, which puts back everything else.
+struct Without {
+  const char* missing;
+  std::vector<std::string> absent_after;
+};
+// The parameter as ctest's list shows it.
+void PrintTo(const Without& w, std::ostream* os) { *os << w.missing; }
+
+class UninstallWithout : public UninstallToTheEnd, public ::testing::WithParamInterface<Without> {};
+
+TEST_P(UninstallWithout, CompletesAndCreatesNothingInItsPlace) {
+  const std::string backup_user = read("C:\\WINDOWS\\VUDUSER");
+  const std::string kept_msdos = read("C:\\KOBATRE\\MSDOS.SYS");
+  remove(GetParam().missing);
+  run_answered("key enter\nkey enter");
+  EXPECT_EQ(int18_calls_, 1);
+  for (const std::string& path : GetParam().absent_after) EXPECT_FALSE(exists(path)) << path;
+  // The rest is back: the pre-install user.dat, MSDOS.SYS as it was kept.
+  EXPECT_EQ(read("C:\\WINDOWS\\USER.DAT"), backup_user);
+  EXPECT_EQ(read("C:\\MSDOS.SYS"), kept_msdos);
+  EXPECT_EQ(attr_of("C:\\MSDOS.SYS"), 0x07);
+  EXPECT_FALSE(exists("C:\\KOBATRE"));
+  EXPECT_FALSE(exists("C:\\MSDOS.VUD"));
+  EXPECT_FALSE(exists("C:\\WINDOWS\\DOSSTART.VUD"));
+  EXPECT_FALSE(exists("C:\\CONFIG.VUD"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFile, UninstallWithout,
+    ::testing::Values(Without{"C:\\WINDOWS\\VUDPRO", {"C:\\WINDOWS\\PROTOCOL.INI", "C:\\WINDOWS\\VUDPRO.OLD"}},
+                      Without{"C:\\KOBATRE\\CONFIG.SYS", {"C:\\CONFIG.SYS", "C:\\CONFIG.VUD"}},
+                      Without{"C:\\KOBATRE\\DOSSTART.BAT", {"C:\\WINDOWS\\DOSSTART.BAT"}}),
+    [](const ::testing::TestParamInfo<Without>& info) {
+      const std::string path = info.param.missing;
+      const std::string name = path.substr(path.rfind('\\') + 1);
+      return name.substr(0, name.find('.'));
+    });
 
 }  // namespace

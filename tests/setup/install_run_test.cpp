@@ -228,9 +228,10 @@ TEST_F(SetupRun, WhatTheDriveLacksIsPassedOver) {
   EXPECT_TRUE(shows("done.png", "安装完成，请立即重启电脑!!!"));
 }
 
-// Each missing DOS tool is put in place from the medium, its folder made
-// when needed, by the installation before its account dialog (cancelled
-// here) and by the repair.
+// Each missing DOS tool, or one left empty by a copy cut off before it
+// wrote, is put in place from the medium, its folder made when needed, by
+// the installation before its account dialog (cancelled here) and by the
+// repair.
 TEST_F(SetupRun, MissingDosToolsArePutInPlace) {
   struct Case {
     const char* what;
@@ -240,6 +241,10 @@ TEST_F(SetupRun, MissingDosToolsArePutInPlace) {
   };
   const Case cases[] = {
       {"regedit", {"WINDOWS/REGEDIT.EXE"}, false, {{"C:\\WINDOWS\\REGEDIT.EXE", "DATA3.CAB"}}},
+      {"an empty deltree left by a cut copy",
+       {"WINDOWS/COMMAND/DELTREE.EXE"},
+       false,
+       {{"C:\\WINDOWS\\COMMAND\\DELTREE.EXE", "DATA2.CAB"}}},
       {"the whole command folder",
        {"WINDOWS/COMMAND"},
        false,
@@ -261,6 +266,7 @@ TEST_F(SetupRun, MissingDosToolsArePutInPlace) {
     SCOPED_TRACE(c.what);
     fresh_drive(c.repair);
     for (const char* p : c.removed) fs::remove_all(host(p));
+    if (std::strstr(c.what, "empty")) kpc_test::write_file(host(c.removed[0]), "");
     const Tree before = tree();
     setup(c.repair ? "wait 500\nkey enter\nwait 500\nkey enter\n" : "wait 500\nkey esc\n");
     Tree after = tree();
@@ -272,13 +278,14 @@ TEST_F(SetupRun, MissingDosToolsArePutInPlace) {
       continue;
     }
     // Nothing else has changed.
+    Tree expected = before;
     for (const auto& [dos_path, source] : c.placed) {
       std::string rel = std::string(dos_path + 3);
       std::replace(rel.begin(), rel.end(), '\\', '/');
       after.erase(rel);
+      expected.erase(rel);
     }
     after.erase("WINDOWS/COMMAND/");
-    Tree expected = before;
     expected.erase("WINDOWS/COMMAND/");
     EXPECT_EQ(tree_diff(expected, after), "");
   }

@@ -2,6 +2,7 @@
 // screen.
 #include <array>
 #include <cstring>
+#include <filesystem>
 
 #include "tests/toolkit/mouse_bmp_fixture.h"
 #include "toolkit/graphics/graphics_init.h"
@@ -403,6 +404,12 @@ TEST_F(BmpTest, SaveBmpWritesFourBitRowsWithTheScreenRightOfTheRectangleAsFill) 
   EXPECT_EQ(get32(e, 22), 10u);
   EXPECT_EQ(save_bmp("C:\\NO\\SUCH.BMP", 0, 0, 9, 9), 0);
   EXPECT_STREQ(bmp_error_text, "a new BMP file cannot be created");
+
+  // A disk that fills up after the header: no partial file is left.
+  pc::machine().faults.disk_free = 100;
+  EXPECT_EQ(save_bmp("C:\\PART.BMP", 0, 0, 99, 99), 0);
+  EXPECT_STREQ(bmp_error_text, "the BMP file cannot be written");
+  EXPECT_FALSE(std::filesystem::exists(drive() / "PART.BMP"));
 }
 
 TEST_F(BmpTest, SaveBmpIn256ColoursWritesBytesWithZeroFill) {
@@ -429,7 +436,8 @@ TEST_F(BmpTest, PutImageRowsIn16ColoursCutsTheWidthToWholeBytes) {
   std::vector<std::uint8_t> image = {11, 0, 1, 0};
   for (int p = 0; p < 4; ++p) {
     const std::uint8_t row0 = p == 0 ? 0xFF : 0x00;
-    image.insert(image.end(), {row0, static_cast<std::uint8_t>(row0 & 0xF0), 0xFF, 0xF0});
+    for (std::uint8_t b : {row0, static_cast<std::uint8_t>(row0 & 0xF0), std::uint8_t{0xFF}, std::uint8_t{0xF0}})
+      image.push_back(b);
   }
   put_image_rows(16, 40, image.data(), pc::COPY_PUT);
   for (int x = 14; x < 30; ++x) {

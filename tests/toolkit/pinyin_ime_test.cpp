@@ -88,38 +88,46 @@ std::string pages(int n) {
   return s;
 }
 
-// yi, the largest syllable: '=' up to its last page and no further, '-' back,
-// the blank slots of the last page unlabelled and not choosable.
-TEST_F(PinyinImeTest, TheLastPageOfTheLargestSyllableStopsThePaging) {
-  const int count = syllable("yi").count;
-  ASSERT_GE(count, 101);
-  const int last = (count - 1) / 10 * 10;
-  const int on_last = count - last;
-  ASSERT_LT(on_last, 10) << "the last page has blank slots";
+// ni's 21 characters fill two pages and one slot of a third; yi, the largest
+// syllable, has eleven pages, the last holding three. '=' goes up to the last
+// page and no further, '-' back; the blank slots of the last page hold no
+// character and a digit on one chooses nothing.
+TEST_F(PinyinImeTest, TheLastPageStopsThePaging) {
   const struct {
-    std::string keys;
-    std::int16_t page_start;
-  } cases[] = {
-      {"key space" + pages(last / 10), static_cast<std::int16_t>(last)},
-      {"key space" + pages(last / 10 + 1), static_cast<std::int16_t>(last)},
-      {"key space" + pages(last / 10 + 1) + " -", static_cast<std::int16_t>(last - 10)},
-      {"key space" + pages(last / 10) + " " + std::to_string(on_last), static_cast<std::int16_t>(last)},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.keys);
-    SetUp();
-    PinyinIme ime;
-    script("text yi\n" + c.keys + "\nkey esc\n");
-    EXPECT_EQ(ime.run(), -1);
-    EXPECT_EQ(ime.page_start, c.page_start);
-    if (c.page_start != last) continue;
-    for (int i = 0; i < 10; ++i) {
-      if (i < on_last) {
-        const std::uint16_t code = char_of("yi", last + i);
-        EXPECT_EQ(static_cast<std::uint8_t>(ime.slots[i][0]), code >> 8) << "slot " << i;
-        EXPECT_EQ(static_cast<std::uint8_t>(ime.slots[i][1]), code & 0xFF) << "slot " << i;
-      } else {
-        EXPECT_STREQ(ime.slots[i], "  ") << "slot " << i;
+    const char* syllable;
+    int count;
+    int pages;
+    int on_last;
+  } rows[] = {{"ni", 21, 3, 1}, {"yi", 103, 11, 3}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.syllable);
+    ASSERT_EQ(syllable(r.syllable).count, r.count);
+    const int last = (r.pages - 1) * 10;
+    const struct {
+      std::string keys;
+      std::int16_t page_start;
+    } cases[] = {
+        {"key space" + pages(r.pages - 1), static_cast<std::int16_t>(last)},
+        {"key space" + pages(r.pages), static_cast<std::int16_t>(last)},
+        {"key space" + pages(r.pages) + " -", static_cast<std::int16_t>(last - 10)},
+        {"key space" + pages(r.pages - 1) + " 5", static_cast<std::int16_t>(last)},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.keys);
+      SetUp();
+      PinyinIme ime;
+      script("text " + std::string(r.syllable) + "\n" + c.keys + "\nkey esc\n");
+      EXPECT_EQ(ime.run(), -1) << "no digit chose a character";
+      EXPECT_EQ(ime.page_start, c.page_start);
+      if (c.page_start != last) continue;
+      for (int i = 0; i < 10; ++i) {
+        if (i < r.on_last) {
+          const std::uint16_t code = char_of(r.syllable, last + i);
+          EXPECT_EQ(static_cast<std::uint8_t>(ime.slots[i][0]), code >> 8) << "slot " << i;
+          EXPECT_EQ(static_cast<std::uint8_t>(ime.slots[i][1]), code & 0xFF) << "slot " << i;
+        } else {
+          EXPECT_STREQ(ime.slots[i], "  ") << "slot " << i;
+        }
       }
     }
   }
@@ -132,12 +140,13 @@ struct ChoiceCase {
 };
 
 TEST_F(PinyinImeTest, ADigitOrASecondSpaceChoosesACharacter) {
-  const int yi_last = (syllable("yi").count - 1) / 10 * 10;
+  const int yi_last = 100;  // the first of yi's eleventh page
   const ChoiceCase cases[] = {
       {"text ni\nkey space 0", "ni", 0},
       {"text ni\nkey space space", "ni", 0},
       {"text ni\nkey space = space", "ni", 0},  // the second Space looks up again: first page
       {"text ni\nkey space = 3", "ni", 13},
+      {"text ni\nkey space = = 0", "ni", 20},
       {"text ni\nkey space 9", "ni", 9},
       {"text de\nkey space 3", "de", 3},
       {"text yi\nkey space" + pages(yi_last / 10) + " 1", "yi", yi_last + 1},

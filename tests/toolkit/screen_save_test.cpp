@@ -76,7 +76,6 @@ TEST_F(ScreenSaveTest, SaveOverdrawRestoreGivesTheSamePixels) {
       {"rows, five rows become six", {10, 10, 20, 14}, 0, {10, 10, 20, 15}},
       {"rows, corners reversed", {320, 300, 17, 101}, 0, {17, 101, 320, 300}},
       {"rows, cut to the screen", {-20, 470, 50, 500}, 0, {0, 470, 50, 479}},
-      {"rows, the last line grows upwards", {5, 479, 30, 479}, 0, {5, 478, 30, 479}},
       {"planar, whole screen", {0, 0, 639, 479}, 1, {0, 0, 639, 479}},
       {"rows, whole screen", {0, 0, 639, 479}, 0, {0, 0, 639, 479}},
   };
@@ -154,6 +153,35 @@ TEST_F(ScreenSaveTest, RowImagesCanBePutBackElsewhere) {
   EXPECT_EQ(planar.handle, h);
   EXPECT_EQ(planar.manager.block_kb(h), 6400 / 1024 + 1);
   EXPECT_EQ(planar.restore(), 1);
+}
+
+// An odd number of rows ending on the last line: the added row is the one
+// below the screen, so the caller's rows keep their places and a row above
+// the rectangle is not touched.
+TEST_F(ScreenSaveTest, AnOddBandOnTheLastLineGrowsBelowTheScreen) {
+  start_vga16();
+  paint_pattern();
+  const Picture before = screen();
+  ScreenSave rows;
+  ASSERT_EQ(rows.save(10, 11, 49, 479, 0), 1);
+  EXPECT_EQ(rows.y1, 11);
+  EXPECT_EQ(rows.y2, 480);
+  overdraw(9);
+  ASSERT_EQ(rows.restore_at(300, 100), 1);
+  // Row 469 gets the row below the screen: whatever video memory holds there.
+  const Picture after = screen();
+  Picture moved = with(filled(9), before, {10, 11, 49, 479}, 290, 89);
+  for (int x = 300; x <= 339; ++x) moved.set(x, 469, after.at(x, 469));
+  EXPECT_TRUE(same_picture(moved, after));
+
+  paint_pattern();
+  const Picture again = screen();
+  ScreenSave planar;
+  ASSERT_EQ(planar.save(100, 11, 200, 479, 1), 1);
+  EXPECT_EQ(planar.y1, 11);
+  overdraw(9);
+  ASSERT_EQ(planar.restore(), 1);
+  EXPECT_TRUE(same_picture(with(filled(9), again, {0, 11, 639, 479}), screen()));
 }
 
 TEST_F(ScreenSaveTest, In256ColoursPlanarRequestsSaveRowImages) {

@@ -43,6 +43,29 @@ TEST_F(TextFieldTest, CreateLaysTheFieldOutAndPutsTheCursorAtTheEnd) {
   EXPECT_EQ(field.y2, 30 + 48);
 }
 
+// The focused text's highlight (colour 3) over the box interior (15), seen in
+// its last column, just past the text, where no glyph is drawn.
+TEST_F(TextFieldTest, TheFocusedHighlightSpansItsRowsInBothLayouts) {
+  const struct {
+    std::uint16_t layout;
+    int text_x, top, bottom;
+  } cases[] = {{0, 20 + 32 + 42, 30 + 5, 30 + 22}, {1, 20 + 10, 30 + 25, 30 + 43}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    SetUp();
+    make(10, "abc", c.layout);
+    field.focused = 1;
+    field.cursor = 0;  // its "_" away from the column looked at
+    field.draw();
+    const int x = c.text_x + 8 * 3;
+    EXPECT_EQ(pixel(x, c.top - 1), 15);
+    EXPECT_EQ(pixel(x, c.top), 3);
+    EXPECT_EQ(pixel(x, c.bottom), 3);
+    EXPECT_EQ(pixel(x, c.bottom + 1), 15);
+    EXPECT_EQ(pixel(x + 1, c.top), 15);
+  }
+}
+
 TEST_F(TextFieldTest, AsciiFillsWidthLessOneBytesThenBeeps) {
   make(10, "");
   field.set_focus(1);

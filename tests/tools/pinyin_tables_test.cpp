@@ -8,6 +8,7 @@
 
 #include "tools/support/codepage.h"
 #include "tools/support/pinyin.h"
+#include "tools/support/pinyin_rows.h"
 #include "tools/support/source_file.h"
 #include "toolkit/font/pinyin_tables.h"
 
@@ -72,7 +73,7 @@ assets::ReadingData* PinyinData::data_ = nullptr;
 TEST_F(PinyinData, CompiledTablesMeetEveryRule) {
   ASSERT_EQ(set().filed.size(), 6721u);
   ASSERT_EQ(set().components.size(), 42u);
-  const std::vector<std::string> broken = assets::check_tables(compiled_tables(), set(), data());
+  const std::vector<std::string> broken = assets::check_tables(compiled_tables(), set(), data(), assets::known_table_rows());
   for (const std::string& b : broken) ADD_FAILURE() << b;
 }
 
@@ -101,16 +102,34 @@ TEST_F(PinyinData, CheckCatchesEachBrokenRule) {
          // 的 and 你 trade places: neither reads the other's syllable.
          std::swap(t.chars[find(t, "de").start], t.chars[find(t, "ni").start]);
        }},
+      {"readings", [&](assets::PinyinTables& t) {
+         // 藉 (pinned under ji) and 借 trade places: both read jie.
+         const std::uint16_t jie = gb("借");
+         std::replace(t.chars.begin(), t.chars.end(), gb("藉"), std::uint16_t{0});
+         std::replace(t.chars.begin(), t.chars.end(), jie, gb("藉"));
+         std::replace(t.chars.begin(), t.chars.end(), std::uint16_t{0}, jie);
+       }},
       {"order", [&](assets::PinyinTables& t) {
+         // Past the ten given first characters of ni, the counts rule.
+         const assets::SyllableRun& ni = find(t, "ni");
+         std::swap(t.chars[ni.start + 10], t.chars[ni.start + 11]);
+       }},
+      {"rows", [&](assets::PinyinTables& t) {
          const assets::SyllableRun& de = find(t, "de");
          std::swap(t.chars[de.start], t.chars[de.start + 1]);
+       }},
+      {"rows", [&](assets::PinyinTables& t) {
+         // A character of yi handed to its neighbour yin: yi and all after it move.
+         find(t, "yi").count -= 1;
+         find(t, "yin").start -= 1;
+         find(t, "yin").count += 1;
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
     assets::PinyinTables t = compiled_tables();
     c.spoil(t);
-    const std::vector<std::string> broken = assets::check_tables(t, set(), data());
+    const std::vector<std::string> broken = assets::check_tables(t, set(), data(), assets::known_table_rows());
     ASSERT_FALSE(broken.empty());
     EXPECT_TRUE(std::any_of(broken.begin(), broken.end(),
                             [&](const std::string& b) { return b.rfind(c.rule, 0) == 0; }))
@@ -121,24 +140,29 @@ TEST_F(PinyinData, CheckCatchesEachBrokenRule) {
 TEST(PinyinTables, KnownRows) {
   struct Case {
     const char* syllable;
-    const char* first;  // the row's first characters, most common first
-    int count;          // 0: not fixed by the data
+    int start;          // -1: not given
+    int count;
+    const char* first;  // the row's first characters, in order
   };
   const Case cases[] = {
-      {"de", "的得德锝", 4},
-      {"m", "呒", 1},
-      {"n", "嗯", 1},
-      {"ni", "你", 0},
-      {"yi", "一", 0},
-      {"shei", "谁", 1},
+      {"a", 0, 6, "阿啊吖嗄腌锕"},
+      {"de", -1, 4, "的得德锝"},
+      {"ni", -1, 21, "你泥尼逆拟腻妮倪匿溺"},
+      {"yi", 5781, 103, "一以义意已移医议依易"},
+      {"ji", -1, 101, ""},
+      {"m", -1, 1, "呒"},
+      {"n", -1, 1, "嗯"},
+      {"shei", -1, 1, "谁"},
+      {"zuo", 6707, 14, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.syllable);
     const PinyinSyllable* s = row(c.syllable);
     ASSERT_NE(s, nullptr);
-    if (c.count) {
-      EXPECT_EQ(s->count, c.count);
+    if (c.start >= 0) {
+      EXPECT_EQ(s->start, c.start);
     }
+    EXPECT_EQ(s->count, c.count);
     const std::vector<std::uint16_t> want = gb_all(c.first);
     const std::vector<std::uint16_t> got = chars_of(*s);
     ASSERT_GE(got.size(), want.size());
@@ -146,14 +170,6 @@ TEST(PinyinTables, KnownRows) {
   }
   // 你 is the first candidate of ni, the code the bar returns for "ni Space 0".
   EXPECT_EQ(PinyinCharTable[row("ni")->start], 0xC4E3);
-  // a holds the same six characters, in the order of the counts.
-  const std::vector<std::uint16_t> a = chars_of(*row("a"));
-  EXPECT_EQ(std::set<std::uint16_t>(a.begin(), a.end()),
-            (std::set<std::uint16_t>{gb("阿"), gb("啊"), gb("吖"), gb("嗄"), gb("腌"), gb("锕")}));
-  EXPECT_EQ(PinyinSyllableTable[0].start, 0);
-  const PinyinSyllable& last = PinyinSyllableTable[kPinyinSyllableCount - 1];
-  EXPECT_STREQ(last.syllable, "zuo");
-  EXPECT_EQ(last.start + last.count, kPinyinCharCount);
 }
 
 TEST(PinyinReadings, PlainSpellings) {
@@ -240,7 +256,7 @@ TEST(PinyinFiling, UnknownPreferredReadingsAndEmptySyllablesAreResolved) {
   data[0x10003].weight = {{"shui", 90}, {"shei", 5}};
   data[0x10004].listed = {"hm"};
   std::vector<std::string> notes, problems;
-  const assets::PinyinTables t = assets::build_tables(set, data, notes, problems);
+  const assets::PinyinTables t = assets::build_tables(set, data, assets::TableRows{}, notes, problems);
   auto members = [&](const char* name) {
     for (const assets::SyllableRun& r : t.syllables)
       if (r.syllable == name)
@@ -253,6 +269,40 @@ TEST(PinyinFiling, UnknownPreferredReadingsAndEmptySyllablesAreResolved) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("B0A4"), std::string::npos) << problems[0];
   EXPECT_EQ(notes.size(), 2u);
+}
+
+TEST(PinyinFiling, PinnedFilingsAndGivenFirstCharactersComeFirst) {
+  // A prefers "ma" but is pinned under "mo"; B to E read "ma" only, the known
+  // row of ma begins with D, B; F is pinned under a reading it does not have.
+  assets::HanziSet set;
+  set.filed = {{0xB0A1, 0x10001}, {0xB0A2, 0x10002}, {0xB0A3, 0x10003},
+               {0xB0A4, 0x10004}, {0xB0A5, 0x10005}, {0xB0A6, 0x10006}};
+  assets::ReadingData data;
+  data[0x10001] = {{"ma", "mo"}, {{"ma", 100}, {"mo", 1}}};
+  data[0x10002] = {{"ma"}, {{"ma", 50}}};
+  data[0x10003] = {{"ma"}, {{"ma", 80}}};
+  data[0x10004] = {{"ma"}, {{"ma", 10}}};
+  data[0x10005] = {{"ma"}, {{"ma", 5}}};
+  data[0x10006] = {{"ne"}, {}};
+  const assets::TableRows known = {
+      {{"ma", -1, 4, assets::utf8(0x10004) + assets::utf8(0x10002)}},
+      {{0x10001, "mo"}, {0x10006, "na"}},
+  };
+  std::vector<std::string> notes, problems;
+  const assets::PinyinTables t = assets::build_tables(set, data, known, notes, problems);
+  auto members = [&](const char* name) {
+    for (const assets::SyllableRun& r : t.syllables)
+      if (r.syllable == name)
+        return std::vector<std::uint16_t>(t.chars.begin() + r.start, t.chars.begin() + r.start + r.count);
+    return std::vector<std::uint16_t>{};
+  };
+  EXPECT_EQ(members("mo"), std::vector<std::uint16_t>{0xB0A1});
+  EXPECT_EQ(members("ma"), (std::vector<std::uint16_t>{0xB0A4, 0xB0A2, 0xB0A3, 0xB0A5}));
+  EXPECT_TRUE(members("na").empty());
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("B0A6"), std::string::npos) << problems[0];
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("B0A1"), std::string::npos) << notes[0];
 }
 
 }  // namespace

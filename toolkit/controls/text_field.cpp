@@ -143,7 +143,7 @@ void TextField::draw() {
     if (text[0] != '\0') {
       pc::setfillstyle(pc::SOLID_FILL, 3);
       pc::bar(tx, static_cast<std::int16_t>(text_top() - 1), static_cast<std::int16_t>(tx + 8 * length()),
-              static_cast<std::int16_t>(text_top() + 16));
+              static_cast<std::int16_t>(layout == 0 ? y1 + 22 : y1 + 43));
     }
     text_in(tx, text_top(), 9, text);
     draw_cursor(cursor, text_colour);

@@ -77,16 +77,10 @@ std::int16_t ScreenSave::save(std::int16_t ax, std::int16_t ay, std::int16_t bx,
   right = std::min(right, max_x);
   bottom = std::min(bottom, max_y);
   if (left > right || top > bottom) return 0;
-  // An even number of rows; at the bottom of the screen the band grows upwards.
-  if ((bottom - top) % 2 == 0) {
-    if (bottom < max_y) {
-      ++bottom;
-    } else if (top > 0) {
-      --top;
-    } else {
-      return 0;
-    }
-  }
+  // An even number of rows: the row below is added, on the last line of the
+  // screen the one past it (video memory and row images hold it too), so the
+  // caller's top row stays the first and nothing above it is touched.
+  if ((bottom - top) % 2 == 0) ++bottom;
 
   x1 = static_cast<std::int16_t>(left);
   y1 = static_cast<std::int16_t>(top);

@@ -257,6 +257,23 @@ const Readings& readings_of(const ReadingData& data, char32_t cp) {
   return it == data.end() ? none : it->second;
 }
 
+bool reads(const Readings& r, const std::string& syllable) {
+  return std::find(r.listed.begin(), r.listed.end(), syllable) != r.listed.end();
+}
+
+const PinnedFiling* pinned_filing(const TableRows& known, char32_t cp) {
+  for (const PinnedFiling& f : known.filings)
+    if (f.cp == cp) return &f;
+  return nullptr;
+}
+
+// The first characters of a known row in their order; empty when none are given.
+std::u32string known_head(const TableRows& known, const std::string& syllable) {
+  for (const KnownRow& row : known.rows)
+    if (row.syllable == syllable) return decode_utf8(row.first).value_or(std::u32string());
+  return {};
+}
+
 bool in_bar(const std::string& s) {
   const std::vector<std::string>& list = bar_syllables();
   return std::binary_search(list.begin(), list.end(), s);
@@ -266,26 +283,38 @@ bool in_bar(const std::string& s) {
 
 std::string preferred_reading(const Readings& r) { return best_reading(r, r.listed); }
 
-PinyinTables build_tables(const HanziSet& set, const ReadingData& data,
+PinyinTables build_tables(const HanziSet& set, const ReadingData& data, const TableRows& known,
                           std::vector<std::string>& notes, std::vector<std::string>& problems) {
   const std::vector<std::string>& list = bar_syllables();
   std::map<std::string, std::vector<Hanzi>> runs;
   for (const Hanzi& h : set.filed) {
     const Readings& r = readings_of(data, h.cp);
     const std::string preferred = preferred_reading(r);
+    if (const PinnedFiling* pin = pinned_filing(known, h.cp)) {
+      if (!in_bar(pin->syllable) || !reads(r, pin->syllable)) {
+        problems.push_back(describe(h) + ": pinned under '" + pin->syllable +
+                           "', which is no syllable among its readings");
+        continue;
+      }
+      if (pin->syllable != preferred)
+        notes.push_back(describe(h) + ": pinned under '" + pin->syllable + "' instead of its preferred '" +
+                        preferred + "'");
+      runs[pin->syllable].push_back(h);
+      continue;
+    }
     if (in_bar(preferred)) {
       runs[preferred].push_back(h);
       continue;
     }
-    std::vector<std::string> known;
+    std::vector<std::string> listed_in_bar;
     for (const std::string& s : r.listed)
-      if (in_bar(s)) known.push_back(s);
-    if (known.empty()) {
+      if (in_bar(s)) listed_in_bar.push_back(s);
+    if (listed_in_bar.empty()) {
       problems.push_back(describe(h) + ": no reading among the syllables (readings: " +
                          (r.listed.empty() ? std::string("none") : preferred) + ")");
       continue;
     }
-    const std::string s = best_reading(r, known);
+    const std::string s = best_reading(r, listed_in_bar);
     notes.push_back(describe(h) + ": preferred reading '" + preferred + "' is no syllable; filed under '" + s + "'");
     runs[s].push_back(h);
   }
@@ -300,7 +329,7 @@ PinyinTables build_tables(const HanziSet& set, const ReadingData& data,
       if (members.size() < 2) continue;
       for (const Hanzi& h : members) {
         const Readings& r = readings_of(data, h.cp);
-        if (std::find(r.listed.begin(), r.listed.end(), s) == r.listed.end()) continue;
+        if (!reads(r, s) || pinned_filing(known, h.cp)) continue;
         long long w = weight_of(r, s);
         if (w > pick_weight || (w == pick_weight && h.code < pick->code)) {
           pick = &h;
@@ -321,7 +350,14 @@ PinyinTables build_tables(const HanziSet& set, const ReadingData& data,
   PinyinTables t;
   for (const std::string& s : list) {
     std::vector<Hanzi>& members = runs[s];
+    const std::u32string head = known_head(known, s);
+    auto place = [&](const Hanzi& h) {
+      const std::size_t at = head.find(h.cp);
+      return at == std::u32string::npos ? head.size() : at;
+    };
     std::sort(members.begin(), members.end(), [&](const Hanzi& a, const Hanzi& b) {
+      const std::size_t pa = place(a), pb = place(b);
+      if (pa != pb) return pa < pb;
       long long wa = weight_of(readings_of(data, a.cp), s), wb = weight_of(readings_of(data, b.cp), s);
       return wa != wb ? wa > wb : a.code < b.code;
     });
@@ -331,7 +367,8 @@ PinyinTables build_tables(const HanziSet& set, const ReadingData& data,
   return t;
 }
 
-std::vector<std::string> check_tables(const PinyinTables& t, const HanziSet& set, const ReadingData& data) {
+std::vector<std::string> check_tables(const PinyinTables& t, const HanziSet& set, const ReadingData& data,
+                                      const TableRows& known) {
   std::vector<std::string> broken;
   std::map<std::string, int> per_rule;
   auto report = [&](const std::string& rule, const std::string& what) {
@@ -378,26 +415,32 @@ std::vector<std::string> check_tables(const PinyinTables& t, const HanziSet& set
   for (const Hanzi& h : set.filed)
     if (!seen.count(h.code)) report("characters", describe(h) + " is missing");
 
-  // The reading each character is filed under, and the order within a run.
+  // The reading each character is filed under, and the order within a run
+  // after the first characters a known row gives.
   std::set<std::string> preferred_somewhere;
   for (std::uint16_t code : t.chars)
     if (wanted.count(code)) preferred_somewhere.insert(preferred_reading(readings_of(data, wanted[code]->cp)));
   for (const SyllableRun& run : t.syllables) {
     if (run.start < 0 || run.count < 0 || run.start + run.count > static_cast<int>(t.chars.size())) continue;
+    const int ordered_from = run.start + static_cast<int>(known_head(known, run.syllable).size()) + 1;
     for (int k = run.start; k < run.start + run.count; ++k) {
       auto it = wanted.find(t.chars[k]);
       if (it == wanted.end()) continue;
       const Hanzi& h = *it->second;
       const Readings& r = readings_of(data, h.cp);
       const std::string preferred = preferred_reading(r);
-      if (std::find(r.listed.begin(), r.listed.end(), run.syllable) == r.listed.end()) {
+      const PinnedFiling* pin = pinned_filing(known, h.cp);
+      if (!reads(r, run.syllable)) {
         report("readings", describe(h) + " is filed under '" + run.syllable + "', which is none of its readings");
-      } else if (in_bar(preferred) && preferred != run.syllable &&
+      } else if (pin && pin->syllable != run.syllable) {
+        report("readings", describe(h) + " is filed under '" + run.syllable + "', not its pinned '" +
+                               pin->syllable + "'");
+      } else if (!pin && in_bar(preferred) && preferred != run.syllable &&
                  (run.count != 1 || preferred_somewhere.count(run.syllable))) {
         report("readings", describe(h) + " is filed under '" + run.syllable + "', not its preferred '" +
                                preferred + "'");
       }
-      if (k > run.start) {
+      if (k >= ordered_from) {
         auto prev = wanted.find(t.chars[k - 1]);
         if (prev == wanted.end()) continue;
         long long wp = weight_of(readings_of(data, prev->second->cp), run.syllable);
@@ -406,6 +449,31 @@ std::vector<std::string> check_tables(const PinyinTables& t, const HanziSet& set
           report("order", "in '" + run.syllable + "' " + describe(h) + " follows " + describe(*prev->second));
       }
     }
+  }
+
+  // The known rows, as given.
+  for (const KnownRow& row : known.rows) {
+    auto run = std::find_if(t.syllables.begin(), t.syllables.end(),
+                            [&](const SyllableRun& r) { return r.syllable == row.syllable; });
+    if (run == t.syllables.end()) {
+      report("rows", "'" + row.syllable + "' is missing");
+      continue;
+    }
+    if (row.start >= 0 && run->start != row.start)
+      report("rows", "'" + row.syllable + "' starts at " + std::to_string(run->start) + ", not " +
+                         std::to_string(row.start));
+    if (run->count != row.count)
+      report("rows", "'" + row.syllable + "' has " + std::to_string(run->count) + " characters, not " +
+                         std::to_string(row.count));
+    std::string first;
+    const std::size_t given = known_head(known, row.syllable).size();
+    for (int k = run->start; k < run->start + run->count && k - run->start < static_cast<int>(given) &&
+                             k < static_cast<int>(t.chars.size());
+         ++k) {
+      auto it = wanted.find(t.chars[k]);
+      first += it == wanted.end() ? std::string("?") : utf8(it->second->cp);
+    }
+    if (first != row.first) report("rows", "'" + row.syllable + "' begins " + first + ", not " + row.first);
   }
   return broken;
 }

@@ -55,6 +55,22 @@ long long weight_of(const Readings& r, const std::string& syllable);
 // when nothing is listed.
 std::string preferred_reading(const Readings& r);
 
+// Rows the tables must hold as given, and what makes them come out so.
+struct KnownRow {
+  std::string syllable;
+  int start;          // -1: any start
+  int count;
+  std::string first;  // UTF-8: the row's first characters, in this order
+};
+struct PinnedFiling {
+  char32_t cp;
+  std::string syllable;  // one of the character's listed readings
+};
+struct TableRows {
+  std::vector<KnownRow> rows;
+  std::vector<PinnedFiling> filings;
+};
+
 struct SyllableRun {
   std::string syllable;
   int start = 0;
@@ -65,19 +81,21 @@ struct PinyinTables {
   std::vector<std::uint16_t> chars;
 };
 
-// Files every character under its preferred reading when the bar knows it,
-// otherwise under its best-counted (then earliest) reading that the bar knows.
-// A syllable left empty then takes the character that reads it with the
-// highest count (lowest code on a tie) from a syllable that keeps another.
-// Within a syllable: highest count for that reading first, then code order.
-// `notes` receives one line per character not filed under its preferred
-// reading; `problems` one line per character that cannot be filed.
-PinyinTables build_tables(const HanziSet& set, const ReadingData& data,
+// Files a pinned character under its pinned reading, every other character
+// under its preferred reading when the bar knows it, otherwise under its
+// best-counted (then earliest) reading that the bar knows. A syllable left
+// empty then takes the unpinned character that reads it with the highest
+// count (lowest code on a tie) from a syllable that keeps another. Within a
+// syllable: a known row's first characters in their given order, then the
+// highest count for that reading first, then code order. `notes` receives
+// one line per character not filed under its preferred reading; `problems`
+// one line per character that cannot be filed.
+PinyinTables build_tables(const HanziSet& set, const ReadingData& data, const TableRows& known,
                           std::vector<std::string>& notes, std::vector<std::string>& problems);
 
-// Every rule the tables must meet; one line per broken rule (capped per
-// rule), empty when they all hold.
+// Every rule the tables must meet, the known rows among them; one line per
+// broken rule (capped per rule), empty when they all hold.
 std::vector<std::string> check_tables(const PinyinTables& tables, const HanziSet& set,
-                                      const ReadingData& data);
+                                      const ReadingData& data, const TableRows& known);
 
 }  // namespace assets
