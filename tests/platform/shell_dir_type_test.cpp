@@ -1,7 +1,6 @@
 // dir and type at the prompt: a folder's entries with short names, sizes and
 // the totals, /a, /s and /b, the long names of a DOS window, and a text file
 // typed up to its Ctrl+Z.
-#include <cctype>
 #include <fstream>
 
 #include "tests/platform/shell_fixture.h"
@@ -23,37 +22,16 @@ class DirType : public ShellDrive {
     ASSERT_EQ(fs().change_dir("C:\\T"), 0);
   }
 
-  // A date and time as dir writes them, "12-29-26 11:18p", at i.
-  static bool date_at(const std::string& t, std::size_t i) {
-    static const char kShape[] = "dd-dd-dd _d:ddm";  // d digit, _ blank or digit, m a or p
-    if (i + sizeof kShape - 1 > t.size()) return false;
-    for (std::size_t k = 0; k + 1 < sizeof kShape; ++k) {
-      const char c = t[i + k];
-      const bool digit = std::isdigit(static_cast<unsigned char>(c)) != 0;
-      switch (kShape[k]) {
-        case 'd': if (!digit) return false; break;
-        case '_': if (!digit && c != ' ') return false; break;
-        case 'm': if (c != 'a' && c != 'p') return false; break;
-        default: if (c != kShape[k]) return false;
-      }
-    }
-    return true;
-  }
-
-  // The texts with each date and time as <date> and the free bytes, which
-  // are the host's, as N.
+  // The texts with each date and time (columns 28 to 42 of an entry line)
+  // as <date> and the free bytes, which are the host's, as N.
   static std::vector<std::string> listing() {
     std::vector<std::string> out;
     for (std::string t : texts()) {
-      for (std::size_t i = 0; i < t.size(); ++i)
-        if (date_at(t, i)) t.replace(i, 15, "<date>");
-      if (std::size_t end = t.find(" bytes free"); end != std::string::npos) {
-        std::size_t b = end;
-        while (b > 0 && (std::isdigit(static_cast<unsigned char>(t[b - 1])) || t[b - 1] == ',')) --b;
-        if (b < end) {
-          while (b > 0 && t[b - 1] == ' ') --b;
-          t.replace(b, end - b, " N");
-        }
+      if (t.size() >= 43 && t[30] == '-' && t[33] == '-' && t[39] == ':') t.replace(28, 15, "<date>");
+      const std::size_t free = t.find(" bytes free");
+      if (free != std::string::npos) {
+        std::size_t start = t.find_last_not_of("0123456789, ", free - 1) + 1;
+        t.replace(start, free - start, " N");
       }
       out.push_back(t);
     }
