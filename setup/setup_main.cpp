@@ -17,10 +17,9 @@
 
 namespace {
 
-// One Windows DOS tool: the path tested, the folder made for it (null for
-// none), and the copies from the medium that put it in place.
+// One Windows DOS tool: the folder made for it (null for none), and the
+// copies from the medium that put its files in place.
 struct DosTool {
-  const char* tested;
   const char* folder;
   struct Copy {
     const char* source;
@@ -28,11 +27,9 @@ struct DosTool {
   } copies[2];
 };
 constexpr DosTool kDosTools[] = {
-    {"\\regedit.exe", nullptr, {{"data3.cab ", "\\regedit.exe"}, {nullptr, nullptr}}},
-    {"\\command\\deltree.exe", "\\command", {{"data2.cab ", "\\command\\deltree.exe"}, {nullptr, nullptr}}},
-    {"\\command\\xcopy.exe",
-     "\\command",
-     {{"data.cab ", "\\command\\xcopy.exe"}, {"data1.cab ", "\\command\\xcopy32.mod"}}},
+    {nullptr, {{"data3.cab ", "\\regedit.exe"}, {nullptr, nullptr}}},
+    {"\\command", {{"data2.cab ", "\\command\\deltree.exe"}, {nullptr, nullptr}}},
+    {"\\command", {{"data.cab ", "\\command\\xcopy.exe"}, {"data1.cab ", "\\command\\xcopy32.mod"}}},
 };
 
 void run_copy(const char* first, const char* second, const char* third) {
@@ -69,13 +66,14 @@ void protect_installed_files() {
 
 // Puts the DOS tools and the product files back, and finishes an
 // installation cut off after its data files: the first system list when
-// win_str is missing, the start files kept and hooked.
+// user is there without it, the start files kept and hooked.
 [[noreturn]] void repair() {
   if (message_box("修复提示", "您要修复VORNALE吗??按确认开始,按Esc键退出", 1, 14, 9) == 0) quit_to_dos();
   place_dos_tools();
   for (const char* name : kProductFiles) run_copy(name, " c:\\kobatre", "");
   if (!product_in_place()) fail("修复失败", "程序文件复制失败,启动文件没有改动!!!");
-  if (!file_exists(kSystemListPath)) write_first_system_list();
+  // The account without the list: the installation was cut off between them.
+  if (file_exists(kAccountPath) && !file_exists(kSystemListPath)) write_first_system_list();
   if (!keep_start_files()) fail("修复失败", "启动文件备份失败,启动文件没有改动!!!");
   hook_start_files();
   protect_installed_files();
@@ -121,11 +119,14 @@ void protect_installed_files() {
 void place_dos_tools() {
   const char* folder = windows_folder();
   for (const DosTool& tool : kDosTools) {
-    // An empty file is what a copy cut off before it wrote left.
-    if (!build_path(folder, tool.tested, "") || file_size(path_buffer) > 0) continue;
-    if (tool.folder && build_path(folder, tool.folder, "")) pc::mkdir(path_buffer);
-    for (const DosTool::Copy& c : tool.copies)
-      if (c.source) run_copy(c.source, folder, c.destination);
+    for (const DosTool::Copy& c : tool.copies) {
+      // A file is missing, or empty as a copy cut off before it wrote left
+      // it: each one of a tool, so that a cut between xcopy and its module
+      // leaves neither missing.
+      if (!c.source || !build_path(folder, c.destination, "") || file_size(path_buffer) > 0) continue;
+      if (tool.folder && build_path(folder, tool.folder, "")) pc::mkdir(path_buffer);
+      run_copy(c.source, folder, c.destination);
+    }
   }
 }
 

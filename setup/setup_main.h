@@ -14,7 +14,7 @@ constexpr const char* kShortcutFiles[] = {"vornale管理系统.pif", "vornale引
 
 [[noreturn]] void setup_main();
 
-// Puts each missing (or empty) Windows DOS tool in place from the medium:
-// regedit.exe, command\deltree.exe, command\xcopy.exe with
+// Puts each missing (or empty) file of the Windows DOS tools in place from
+// the medium: regedit.exe, command\deltree.exe, command\xcopy.exe and
 // command\xcopy32.mod.
 void place_dos_tools();

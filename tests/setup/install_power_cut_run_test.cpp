@@ -42,8 +42,21 @@ const StartFile kStartFiles[] = {{"MSDOS.SYS", "KOBATRE/MSDOS.SYS"},
                                  {"CONFIG.SYS", "KOBATRE/CONFIG.SYS"},
                                  {"WINDOWS/DOSSTART.BAT", "KOBATRE/DOSSTART.BAT"}};
 
-class InstallPowerCut : public SetupRun, public ::testing::WithParamInterface<int> {
+class InstallCut : public SetupRun {
  protected:
+  void SetUp() override {
+    SetupRun::SetUp();
+    admin_.assign(kAccountEntrySize, '\0');
+    admin_.replace(0, 5, "admin");
+    for (int i = 0; i < kNameFieldSize; ++i) admin_[10 + i] = static_cast<char>(~(i < 4 ? "1234"[i] : 0));
+    first_list_.assign(kSystemListHeaderSize + kSystemEntrySize, '\0');
+    first_list_[1] = 1;
+    first_list_.replace(3, 18, "C:\\KOBATRE\\VUD.BMP");
+    first_list_.replace(48, 9, "WINDOWS98");
+    first_list_[58] = 1;
+    first_list_[60] = 1;
+  }
+
   // D:\SETUP.EXE from D:\ with the script, without screenshots.
   kpc_test::HostRun run_setup(const std::string& script, std::vector<std::string> options = {}) {
     const fs::path f = dir_.path() / "script.txt";
@@ -105,17 +118,10 @@ class InstallPowerCut : public SetupRun, public ::testing::WithParamInterface<in
   std::string first_list_;  // the installation's win_str
 };
 
+class InstallPowerCut : public InstallCut, public ::testing::WithParamInterface<int> {};
+
 TEST_P(InstallPowerCut, EveryCutIsFinishedByTheNextRunAndUndoneByTheUninstall) {
   const int shard = GetParam();
-  admin_.assign(kAccountEntrySize, '\0');
-  admin_.replace(0, 5, "admin");
-  for (int i = 0; i < kNameFieldSize; ++i) admin_[10 + i] = static_cast<char>(~(i < 4 ? "1234"[i] : 0));
-  first_list_.assign(kSystemListHeaderSize + kSystemEntrySize, '\0');
-  first_list_[1] = 1;
-  first_list_.replace(3, 18, "C:\\KOBATRE\\VUD.BMP");
-  first_list_.replace(48, 9, "WINDOWS98");
-  first_list_[58] = 1;
-  first_list_[60] = 1;
 
   const fs::path fresh_copy = dir_.path() / "fresh";
   fs::copy(c_, fresh_copy, fs::copy_options::recursive);
@@ -170,6 +176,38 @@ TEST_P(InstallPowerCut, EveryCutIsFinishedByTheNextRunAndUndoneByTheUninstall) {
   }
   std::printf("installation, shard %d: %d cut points, %d whole after the cut, %d finished by the second run, lost:%s\n",
               shard, points, whole, finished, lost.empty() ? " none" : lost.c_str());
+}
+
+// The DOS tools put in place on a drive that lacks them, cut off at each of
+// their changes: the next installation puts in place what the cut left
+// missing or empty, and completes.
+TEST_F(InstallCut, DosToolsCutOffArePutInPlaceByTheNextRun) {
+  fs::remove_all(host("WINDOWS/COMMAND"));
+  fs::remove(host("WINDOWS/REGEDIT.EXE"));
+  const fs::path fresh_copy = dir_.path() / "fresh";
+  fs::copy(c_, fresh_copy, fs::copy_options::recursive);
+  const Tree fresh = tree();
+  const std::pair<const char*, const char*> tools[] = {{"WINDOWS/REGEDIT.EXE", "DATA3.CAB"},
+                                                      {"WINDOWS/COMMAND/DELTREE.EXE", "DATA2.CAB"},
+                                                      {"WINDOWS/COMMAND/XCOPY.EXE", "DATA.CAB"},
+                                                      {"WINDOWS/COMMAND/XCOPY32.MOD", "DATA1.CAB"}};
+  int points = 0;
+  for (int k = 1;; k += kStride) {
+    SCOPED_TRACE("cut before change " + std::to_string(k));
+    fs::remove_all(c_);
+    fs::copy(fresh_copy, c_, fs::copy_options::recursive);
+    const kpc_test::HostRun cut = run_setup(install_script(), {"--power-cut", std::to_string(k)});
+    // Past the tools once the product copy has begun.
+    if (has_line(cut, "exec 0 D:\\ copy kobatre.exe c:\\kobatre>nul")) break;
+    ASSERT_TRUE(has_line(cut, "power-cut " + std::to_string(k))) << joined(cut.lines);
+    ++points;
+    const kpc_test::HostRun again = run_setup(install_script());
+    EXPECT_TRUE(has_line(again, "exit 0 D:\\SETUP.EXE")) << joined(again.lines);
+    for (const auto& [path, source] : tools) EXPECT_EQ(at(tree(), path), medium_file(source)) << path;
+    EXPECT_EQ(incomplete(fresh), "");
+  }
+  EXPECT_GT(points, 1);
+  std::printf("DOS tools of the installation: %d cut points\n", points);
 }
 
 std::string shard_name(const ::testing::TestParamInfo<int>& info) { return "shard" + std::to_string(info.param); }
