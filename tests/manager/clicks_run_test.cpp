@@ -68,5 +68,30 @@ TEST_F(ManagerClicks, EveryMenuItemAndButtonTakesAPlainClick) {
   EXPECT_TRUE(fs::exists(kobatre("OFF")));
 }
 
+// A shot right after a key shows what the key did: Space on a check box of
+// " 创建用户" (drawn pressed for a moment, then checked) is shot checked, as a
+// shot taken later shows it.
+TEST_F(ManagerRun, AShotRightAfterSpaceShowsTheCheckBoxChecked) {
+  // Written as it stands: run() would add a wait before each shot.
+  const fs::path f = dir_.path() / "space.txt";
+  write(f, admin_login() + menu_item(2) + "move 639 479\nkey tab\nkey tab\nkey tab\nwait 300\nshot before.png\n" +
+               "key space\nshot space.png\nwait 500\nshot later.png\nkey esc\nwait 500\n" + quit());
+  const kpc_test::HostRun r = kpc_test::run_pc(
+      {"win", "--drive", "C=" + c_.string(), "--script", f.string(), "--shots", shots().string(), kKobat});
+  EXPECT_TRUE(ended(r)) << joined(r.lines);
+  // The box of the first system, WINDOWS98.
+  auto box = [this](const char* shot) {
+    std::vector<std::uint32_t> rgb;
+    int w = 0, h = 0;
+    EXPECT_TRUE(pc::read_png((shots() / shot).string(), rgb, w, h)) << shot;
+    std::vector<std::uint32_t> out;
+    for (int y = 152; y < 168 && w == 640; ++y)
+      for (int x = 372; x < 388; ++x) out.push_back(rgb[static_cast<std::size_t>(y * w + x)]);
+    return out;
+  };
+  EXPECT_NE(box("space.png"), box("before.png"));
+  EXPECT_EQ(box("space.png"), box("later.png"));
+}
+
 }  // namespace
 }  // namespace manager_test
