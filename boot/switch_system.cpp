@@ -40,8 +40,8 @@ struct StoredName {
   StoredName(const char* stem, const char* digit) { std::snprintf(text, sizeof text, "%s%s", stem, digit); }
 };
 
-// The switch proper, in the Windows folder with win_str open, from the live
-// system `live`. Every change comes after the record of the switch is
+// The switch proper, in the Windows folder with win_str open, from the system
+// live_number. Every change comes after the record of the switch is
 // written; any failure undoes the switch from that record, as the next start
 // would after a power failure.
 std::int16_t switch_files(pc::Stream* list, const SystemEntry& entry, std::int16_t live_number) {

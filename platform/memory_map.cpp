@@ -42,19 +42,23 @@ struct Region {
 struct MemoryMap {
   std::map<std::uint32_t, Claim> claims;    // by linear start
   std::map<std::uint32_t, Buffer> buffers;  // by linear start
-  // The claim the last access found and the addresses that find it (from
-  // last_from, last_size of them; 0: none), forgotten whenever a claim or a
-  // buffer comes or goes.
-  Region last;
-  std::uint32_t last_from = 0, last_size = 0;
 };
+
+// The claim the last access found and the addresses that find it (from
+// `from`, `size` of them; 0: none), forgotten whenever a claim or a buffer
+// comes or goes. Outside the map, so that a byte access reaches it at once.
+struct LastClaim {
+  std::uint32_t from = 0, size = 0;
+  Region region;
+};
+LastClaim last_claim;
 
 MemoryMap& map() {
   static MemoryMap* m = new MemoryMap();
   return *m;
 }
 
-void map_changed() { map().last_size = 0; }
+void map_changed() { last_claim.size = 0; }
 
 Region look_up(std::uint32_t a) {
   Region r;
@@ -91,8 +95,8 @@ Region look_up(std::uint32_t a) {
 }
 
 Region find_region(std::uint32_t a) {
+  if (a - last_claim.from < last_claim.size) return last_claim.region;
   MemoryMap& m = map();
-  if (a - m.last_from < m.last_size) return m.last;
   const Region r = look_up(a);
   if (r.kind != Region::Kind::Claim) return r;
   // Kept for the addresses up to the next claim's start, outside the BIOS
@@ -101,9 +105,9 @@ Region find_region(std::uint32_t a) {
   auto next = m.claims.upper_bound(r.start);
   if (next != m.claims.end()) end = std::min(end, next->first);
   if (r.start >= kBdaStart + kBdaSize || end <= kBdaStart) {
-    m.last = r;
-    m.last_from = r.start;
-    m.last_size = end - r.start;
+    last_claim.region = r;
+    last_claim.from = r.start;
+    last_claim.size = end - r.start;
   }
   return r;
 }
@@ -208,20 +212,18 @@ bool memory_mapped(FarPtr p, std::uint32_t len) {
 
 std::uint8_t memory_read(FarPtr p) {
   const std::uint32_t a = linear(p);
-  const MemoryMap& m = map();
-  if (a - m.last_from < m.last_size) {
-    const Claim& c = *m.last.claim;
-    return c.reader ? c.reader(a - m.last.start) : 0xFF;
+  if (a - last_claim.from < last_claim.size) {
+    const Claim& c = *last_claim.region.claim;
+    return c.reader ? c.reader(a - last_claim.region.start) : 0xFF;
   }
   return read_in(find_region(a), a);
 }
 
 void memory_write(FarPtr p, std::uint8_t value) {
   const std::uint32_t a = linear(p);
-  const MemoryMap& m = map();
-  if (a - m.last_from < m.last_size) {
-    const Claim& c = *m.last.claim;
-    if (c.writer) c.writer(a - m.last.start, value);
+  if (a - last_claim.from < last_claim.size) {
+    const Claim& c = *last_claim.region.claim;
+    if (c.writer) c.writer(a - last_claim.region.start, value);
     return;
   }
   write_in(find_region(a), a, value);

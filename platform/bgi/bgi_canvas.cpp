@@ -10,11 +10,6 @@
 
 namespace pc::bgi {
 
-bool& draw_through_ports() {
-  static bool on = false;
-  return on;
-}
-
 Canvas::Canvas() : vga_(machine().vga) {
   planar_ = vga_.kind() == Vga::Kind::Planar16;
   usable_ = vga_.kind() != Vga::Kind::Text;
@@ -39,8 +34,13 @@ Canvas::~Canvas() {
     ports_->~PortCanvas();
     return;
   }
-  if (planar_) vga_.end_planar_call(touched_ ? &latch_ : nullptr);
+  if (planar_) vga_.end_planar_call(touched_, latches_);
   else if (usable_ && touched_) vga_.end_linear_call(static_cast<int>(last_off_ >> 16));
+}
+
+void Canvas::take_latches() {
+  latches_ = 0;
+  for (int p = 0; p < 4; ++p) latches_ |= static_cast<std::uint32_t>(plane_[p][last_off_]) << (8 * p);
 }
 
 void Canvas::plot(int x, int y, std::uint8_t colour, Op op) {
@@ -49,13 +49,19 @@ void Canvas::plot(int x, int y, std::uint8_t colour, Op op) {
   touched_ = true;
   last_off_ = static_cast<std::uint32_t>(y * row_bytes_ + (x >> 3));
   const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
-  for (int p = 0; p < 4; ++p) {
+  std::uint32_t latches = 0;
+  auto one = [&](int p) {
     std::uint8_t& cell = plane_[p][last_off_];
     const std::uint8_t old = cell;
-    latch_[p] = old;
+    latches |= static_cast<std::uint32_t>(old) << (8 * p);
     const std::uint8_t data = apply(op, old, (colour >> p & 1) ? 0xFF : 0x00);
     cell = static_cast<std::uint8_t>((data & mask) | (old & ~mask));
-  }
+  };
+  one(0);
+  one(1);
+  one(2);
+  one(3);
+  latches_ = latches;
 }
 
 void Canvas::span(int x1, int x2, int y, std::uint8_t colour, Op op) {
@@ -77,17 +83,32 @@ void Canvas::span(int x1, int x2, int y, std::uint8_t colour, Op op) {
   for (int p = 0; p < 4; ++p) fill[p] = (colour >> p & 1) ? 0xFF : 0x00;
   const std::uint32_t row = static_cast<std::uint32_t>(y * row_bytes_);
   const int q1 = x1 >> 3, q2 = x2 >> 3;
+  std::uint32_t latches = 0;
   for (int p = 0; p < 4; ++p) {
     std::uint8_t* cell = plane_[p] + row;
-    for (int q = q1; q <= q2; ++q) {
-      std::uint8_t mask = 0xFF;
-      if (q == q1) mask &= static_cast<std::uint8_t>(0xFF >> (x1 & 7));
-      if (q == q2) mask &= static_cast<std::uint8_t>(0xFF << (7 - (x2 & 7)));
+    auto masked = [&](int q, std::uint8_t mask) {
       const std::uint8_t old = cell[q];
-      if (q == q2) latch_[p] = old;
       cell[q] = static_cast<std::uint8_t>((apply(op, old, fill[p]) & mask) | (old & ~mask));
+    };
+    const auto first = static_cast<std::uint8_t>(0xFF >> (x1 & 7));
+    const auto last = static_cast<std::uint8_t>(0xFF << (7 - (x2 & 7)));
+    latches |= static_cast<std::uint32_t>(cell[q2]) << (8 * p);
+    if (q1 == q2) {
+      masked(q1, first & last);
+      continue;
     }
+    masked(q1, first);
+    // The bytes between take the function of all ones or all zeros whole.
+    const auto between = static_cast<std::size_t>(q2 - q1 - 1);
+    if (between > 0) {
+      if (op == Op::Copy || (op == Op::Or && fill[p] == 0xFF) || (op == Op::And && fill[p] == 0x00))
+        std::memset(cell + q1 + 1, fill[p], between);
+      else if (op == Op::Xor && fill[p] == 0xFF)
+        for (int q = q1 + 1; q < q2; ++q) cell[q] = static_cast<std::uint8_t>(~cell[q]);
+    }
+    masked(q2, last);
   }
+  latches_ = latches;
   last_off_ = row + static_cast<std::uint32_t>(q2);
 }
 
@@ -100,11 +121,9 @@ std::uint8_t Canvas::get(int x, int y) {
     return last_off_ < linear_size_ ? linear_[last_off_] : 0xFF;
   }
   last_off_ = static_cast<std::uint32_t>(y * row_bytes_ + (x >> 3));
+  take_latches();
   std::uint8_t c = 0;
-  for (int p = 0; p < 4; ++p) {
-    latch_[p] = plane_[p][last_off_];
-    c |= static_cast<std::uint8_t>((latch_[p] >> (7 - (x & 7)) & 1) << p);
-  }
+  for (int p = 0; p < 4; ++p) c |= static_cast<std::uint8_t>((plane_[p][last_off_] >> (7 - (x & 7)) & 1) << p);
   return c;
 }
 
@@ -115,7 +134,7 @@ void Canvas::read_plane_row(int plane, int q1, int q2, int y, std::uint8_t* out)
   const std::uint32_t row = static_cast<std::uint32_t>(y * row_bytes_);
   std::memcpy(out, plane_[plane] + row + q1, static_cast<std::size_t>(q2 - q1 + 1));
   last_off_ = row + static_cast<std::uint32_t>(q2);
-  for (int p = 0; p < 4; ++p) latch_[p] = plane_[p][last_off_];
+  take_latches();
 }
 
 void Canvas::write_plane_row(int plane, int q1, int q2, int y, const std::uint8_t* data, std::uint8_t first,
@@ -125,7 +144,7 @@ void Canvas::write_plane_row(int plane, int q1, int q2, int y, const std::uint8_
   touched_ = true;
   const std::uint32_t row = static_cast<std::uint32_t>(y * row_bytes_);
   last_off_ = row + static_cast<std::uint32_t>(q2);
-  for (int p = 0; p < 4; ++p) latch_[p] = plane_[p][last_off_];
+  take_latches();
   std::uint8_t* cell = plane_[plane] + row;
   // The ends under their masks, the bytes between whole.
   auto masked = [&](int q, std::uint8_t mask) {

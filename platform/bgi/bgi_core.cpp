@@ -9,11 +9,6 @@ namespace pc {
 
 namespace bgi {
 
-State& state() {
-  static State s;
-  return s;
-}
-
 void State::defaults() {
   vp = viewporttype{0, 0, static_cast<std::int16_t>(maxx), static_cast<std::int16_t>(maxy), 1};
   colour = maxcolor;

@@ -55,7 +55,10 @@ struct State {
   }
 };
 
-State& state();
+inline State& state() {
+  static State s;
+  return s;
+}
 
 // Driver images: the kind a pointer holds, or false when it is none.
 bool driver_kind_of(const void* image, DriverKind& kind);
@@ -111,7 +114,10 @@ class PortCanvas {
 };
 
 // Drawing through the port path rather than straight into memory (tests).
-bool& draw_through_ports();
+inline bool& draw_through_ports() {
+  static bool on = false;
+  return on;
+}
 
 // One library call's access to the card: it draws straight into the planes
 // or the linear memory, with the effect of the port path's register writes
@@ -157,7 +163,10 @@ class Canvas {
   std::uint32_t linear_size_ = 0;
   bool touched_ = false;
   std::uint32_t last_off_ = 0;  // planar: the last byte reached; linear: its address
-  std::array<std::uint8_t, 4> latch_{};
+  std::uint32_t latches_ = 0;  // planar: plane p's latch in bits 8p-8p+7
+
+  // latches_ from the four planes at last_off_.
+  void take_latches();
 };
 
 // The 8x8 glyphs of the 256 code page 437 characters, one byte a row, most

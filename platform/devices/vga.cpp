@@ -193,6 +193,7 @@ bool Vga::set_linear_mode(int width, int height) {
 // ---- Memory through the window ----
 
 void Vga::update_paths() {
+  at_call_end_ = false;
   read_plane_ = -1;
   plain_map_ = 0;
   plain_plane_ = -1;
@@ -323,21 +324,23 @@ void Vga::write_window_block(std::uint16_t off, const std::uint8_t* src, std::ui
   for (std::uint32_t i = 0; i < len; ++i) write_window_slow(static_cast<std::uint16_t>(off + i), src[i]);
 }
 
-void Vga::end_planar_call(const std::array<std::uint8_t, 4>* latches) {
+void Vga::end_planar_call(bool read, std::uint32_t latches) {
+  if (read) {
+    for (int p = 0; p < 4; ++p) latch_[p] = static_cast<std::uint8_t>(latches >> (8 * p));
+    latch_off_ = kNoLatchOff;
+  }
+  if (at_call_end_) return;
   for (int i : {0, 1, 3, 4, 5}) gc_[i] = 0x00;
   gc_[8] = 0xFF;
   seq_[2] = 0x0F;
   gc_index_ = 8;
   seq_index_ = 2;
-  if (latches != nullptr) {
-    latch_ = *latches;
-    latch_off_ = kNoLatchOff;
-  }
   // As update_paths() finds them for these registers.
   read_plane_ = 0;
   plain_map_ = 0x0F;
   plain_plane_ = -1;
   window_plain_ = false;
+  at_call_end_ = true;
 }
 
 void Vga::end_linear_call(int bank) {
@@ -402,7 +405,10 @@ void Vga::out(std::uint16_t port, std::uint8_t v) {
   switch (port) {
     case 0x3C0: attr_write(v); return;
     case 0x3C2: misc_output_ = v; return;
-    case 0x3C4: seq_index_ = v & 0x0F; return;
+    case 0x3C4:
+      seq_index_ = v & 0x0F;
+      at_call_end_ = false;
+      return;
     case 0x3C5:
       // The Trident bank register takes its bit 1 inverted.
       if (seq_index_ == 0x0E) seq_[0x0E] = static_cast<std::uint8_t>(v ^ 0x02);
@@ -421,7 +427,10 @@ void Vga::out(std::uint16_t port, std::uint8_t v) {
       dac_state_ = 0;
       return;
     case 0x3C9: dac_write(v); return;
-    case 0x3CE: gc_index_ = v & 0x0F; return;
+    case 0x3CE:
+      gc_index_ = v & 0x0F;
+      at_call_end_ = false;
+      return;
     case 0x3CF:
       gc_[gc_index_] = v;
       update_paths();

@@ -136,16 +136,16 @@ class Vga {
   // sequence of port writes and window accesses would have left them. The
   // latches are taken first, as the planes are about to change under them.
   std::uint8_t* plane_memory(int plane) {
-    take_latches();
+    if (latch_off_ != kNoLatchOff) take_latches();
     return planes_.data() + static_cast<std::uint32_t>(plane & 3) * kPlaneSize;
   }
   std::uint8_t* linear_memory() { return linear_.data(); }
   std::uint32_t linear_size() const { return static_cast<std::uint32_t>(linear_.size()); }
   // A 16-colour call's end: write mode and read mode 0, no set/reset, replace,
   // read map 0, bit mask FFh, all planes enabled, the graphics controller's
-  // index at 8 and the sequencer's at 2; the latches as the last window read
-  // loaded them when there was one.
-  void end_planar_call(const std::array<std::uint8_t, 4>* latches);
+  // index at 8 and the sequencer's at 2; when the call read the window, the
+  // latches as its last read loaded them (plane p's in bits 8p-8p+7).
+  void end_planar_call(bool read, std::uint32_t latches);
   // A 256-colour call that reached the memory: the bank of its last access
   // selected through the sequencer (index 0Eh).
   void end_linear_call(int bank);
@@ -225,6 +225,8 @@ class Vga {
   int plain_plane_ = -1;  // the one plane of plain_map_, if it has one
   bool window_plain_ = false;
   std::uint32_t window_base_ = 0;
+  // The registers are as end_planar_call leaves them, untouched since.
+  bool at_call_end_ = false;
 
   std::array<std::uint8_t, 16> seq_{};
   std::uint8_t seq_index_ = 0;

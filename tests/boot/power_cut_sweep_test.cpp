@@ -25,6 +25,16 @@ void make_switch_drive(const fs::path& c) {
   kpc_test::write_file(c / "KOBATRE" / "DELAY", std::string("\x01\x00\x02\x00", 4));
 }
 
+// One shard of a sweep over the drive made in base: the operation changes the
+// drive, is cut off at least once, and no cut point ends mixed.
+void sweep_shard(const fs::path& base, const Start& operation, const Start& next_start, int shard) {
+  Sweep sweep(base, operation, next_start);
+  ASSERT_NE(sweep.old_image(), sweep.new_image());
+  const cut_sweep::Tally t = sweep.run_shard(shard);
+  EXPECT_GT(t.cuts, 0);
+  EXPECT_EQ(t.mixed, 0);
+}
+
 class SwitchCutSweep : public ::testing::TestWithParam<int> {};
 
 // The countdown switches to position 2 with no input; a key cancels it.
@@ -32,11 +42,7 @@ TEST_P(SwitchCutSweep, EveryCutEndsOldOrNew) {
   kpc_test::TempDir tmp;
   const fs::path base = tmp.path() / "c";
   make_switch_drive(base);
-  Sweep sweep(base, Start{""}, Start{"key space\n"});
-  ASSERT_NE(sweep.old_image(), sweep.new_image());
-  const cut_sweep::Tally t = sweep.run_shard(GetParam());
-  EXPECT_GT(t.cuts, 0);
-  EXPECT_EQ(t.mixed, 0);
+  sweep_shard(base, Start{""}, Start{"key space\n"}, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, SwitchCutSweep, ::testing::Range(0, cut_sweep::kShards));
@@ -49,11 +55,7 @@ TEST_P(SetupCutSweep, EveryCutEndsOldOrNew) {
   kpc_test::TempDir tmp;
   const fs::path base = tmp.path() / "c";
   cut_sweep::make_installed_drive(base);
-  Sweep sweep(base, Start{"wait 1000\nkey enter\n"}, Start{""});
-  ASSERT_NE(sweep.old_image(), sweep.new_image());
-  const cut_sweep::Tally t = sweep.run_shard(GetParam());
-  EXPECT_GT(t.cuts, 0);
-  EXPECT_EQ(t.mixed, 0);
+  sweep_shard(base, Start{"wait 1000\nkey enter\n"}, Start{""}, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, SetupCutSweep, ::testing::Range(0, cut_sweep::kShards));

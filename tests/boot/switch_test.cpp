@@ -202,6 +202,20 @@ TEST_F(SwitchTest, CurrentSystemNamingNoEntryIsTakenFromTheFolder) {
   EXPECT_EQ(pc::machine().faults.renames, 0);
 }
 
+// The switch's header write changes current_system alone: a system_count out
+// of range and the background path's last byte stay as the file holds them.
+TEST_F(SwitchTest, HeaderWriteChangesOnlyCurrentSystem) {
+  std::string list = read(kSystemListPath);
+  list[1] = 7;  // system_count 0x0107, read as the 3 entries there
+  list[2] = 1;
+  list[32] = 'Z';
+  write(kSystemListPath, list);
+  ASSERT_EQ(make_system_live(3), SWITCH_DONE);
+  std::string expected = list;
+  expected[0] = 3;
+  EXPECT_EQ(read(kSystemListPath), expected);
+}
+
 TEST_F(SwitchTest, BatchFileWritableUnlessTheDiskRefuses) {
   ASSERT_EQ(pc::chdir("C:\\WINDOWS"), 0);
   int h = -1;

@@ -30,10 +30,13 @@ using kpc_test::DriveImage;
 using kpc_test::HostRun;
 using kpc_test::joined;
 
-constexpr int kShards = 8;
+// Under the sanitizers every 17th cut point, in two shards: each shard first
+// makes its drive and runs the uncut uninstall, which costs more there.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kStride = 7;
+constexpr int kShards = 2;
+constexpr int kStride = 17;
 #else
+constexpr int kShards = 8;
 constexpr int kStride = 1;
 #endif
 

@@ -2,6 +2,7 @@
 // leave the Windows folder as they found it. The complete run, which ends in
 // interrupt 18h, is tested through the runner (uninstall_run_test.cpp).
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,8 @@ struct Without {
   const char* missing;
   std::vector<std::string> absent_after;
 };
+// The parameter as ctest's list shows it.
+void PrintTo(const Without& w, std::ostream* os) { *os << w.missing; }
 
 class UninstallWithout : public UninstallToTheEnd, public ::testing::WithParamInterface<Without> {};
 
@@ -196,6 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
     EachFile, UninstallWithout,
     ::testing::Values(Without{"C:\\WINDOWS\\VUDPRO", {"C:\\WINDOWS\\PROTOCOL.INI", "C:\\WINDOWS\\VUDPRO.OLD"}},
                       Without{"C:\\KOBATRE\\CONFIG.SYS", {"C:\\CONFIG.SYS", "C:\\CONFIG.VUD"}},
-                      Without{"C:\\KOBATRE\\DOSSTART.BAT", {"C:\\WINDOWS\\DOSSTART.BAT"}}));
+                      Without{"C:\\KOBATRE\\DOSSTART.BAT", {"C:\\WINDOWS\\DOSSTART.BAT"}}),
+    [](const ::testing::TestParamInfo<Without>& info) {
+      const std::string path = info.param.missing;
+      const std::string name = path.substr(path.rfind('\\') + 1);
+      return name.substr(0, name.find('.'));
+    });
 
 }  // namespace
