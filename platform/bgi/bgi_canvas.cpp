@@ -50,6 +50,17 @@ void Canvas::plot(int x, int y, std::uint8_t colour, Op op) {
   last_off_ = static_cast<std::uint32_t>(y * row_bytes_ + (x >> 3));
   const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
   std::uint32_t latches = 0;
+  if (op == Op::Copy) {
+    const auto keep = static_cast<std::uint8_t>(~mask);
+    for (int p = 0; p < 4; ++p) {
+      std::uint8_t& cell = plane_[p][last_off_];
+      const std::uint8_t old = cell;
+      latches |= static_cast<std::uint32_t>(old) << (8 * p);
+      cell = static_cast<std::uint8_t>((old & keep) | ((colour >> p & 1) ? mask : 0));
+    }
+    latches_ = latches;
+    return;
+  }
   auto one = [&](int p) {
     std::uint8_t& cell = plane_[p][last_off_];
     const std::uint8_t old = cell;
