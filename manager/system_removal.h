@@ -11,12 +11,17 @@
 //   the number is free again.
 // The live system and the last one left are not removed.
 //
-// The accounts are first written whole to user2; then win_str is rewritten
-// in one write over its old bytes, with the mark of the removal after the
-// records (unfinished_change.h), from which a run cut off by a power failure
-// is finished by the next one; then user2 takes the place of user, the
-// countdown is left as it must be, the files go, and the mark is cut off. A
-// full disk before the list is rewritten changes nothing.
+// The steps, each one write, rename or delete, so that a power failure
+// between two of them leaves what the next run finishes (unfinished_change.h)
+// and nobody meanwhile may start a system he may not start: the accounts with
+// the position dropped are written whole to user2; the mark of the removal
+// goes after the records of win_str; the accounts keep only the positions
+// before the removed one, and a countdown on it or a later one starts
+// nothing, which is true under the old list and the new one alike; win_str is
+// rewritten without the record, the mark after the others; then user2 takes
+// the place of user, the countdown is left as it must be, the files go, and
+// the mark is cut off. A full disk before the list is rewritten changes
+// nothing.
 #pragma once
 
 #include "common/records.h"
@@ -42,3 +47,7 @@ void drop_pending_position(SystemListHeader& header, int removed);
 
 // Removes the system at a list position of win_str (which must be closed).
 RemovalResult remove_system(int position);
+
+// Takes up a removal whose mark a power failure left while the marked system,
+// at a list position, was still listed.
+RemovalResult resume_removal(const SystemEntry& mark, int position);

@@ -6,6 +6,7 @@
 #include "common/shared_file.h"
 #include "common/system_list.h"
 #include "manager/system_files.h"
+#include "manager/system_removal.h"
 
 namespace {
 
@@ -116,12 +117,20 @@ void finish_unfinished_change() {
   SystemListHeader header;
   SystemEntry mark;
   unsigned listed = 0;
+  int marked_position = 0;
   bool marked = read_system_list_header(list, header) && read_change_mark(list, header, mark);
   for (int p = 1; marked && p <= header.system_count; ++p) {
     SystemEntry entry;
     marked = read_system_entry(list, p, entry) != 0;
     if (marked && is_system_number(entry.number)) listed |= 1u << entry.number;
+    if (marked && entry.number == mark.number && marked_position == 0) marked_position = p;
   }
   pc::fclose(list);
-  if (marked) finish_change(mark, listed, header.current_system, header.system_count);
+  if (!marked) return;
+  // A removal cut off before the list was rewritten is taken up where it
+  // stopped.
+  if (mark.is_public == kRemovalMark && marked_position != 0)
+    resume_removal(mark, marked_position);
+  else
+    finish_change(mark, listed, header.current_system, header.system_count);
 }

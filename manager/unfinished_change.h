@@ -4,10 +4,10 @@
 // ended by the next run:
 // - a new system: its entry, written there before the first copy of its
 //   files; the header counts it once every copy is made;
-// - a removal: the removed entry, written in the same write as the list
-//   without it, with is_public kRemovalMark and, in its name field, the
-//   countdown to leave (RemovalMark); the accounts with the removed position
-//   dropped are by then complete in user2.
+// - a removal: the removed entry with is_public kRemovalMark and, in its name
+//   field, the countdown to leave, written after the records before anything
+//   else but user2 changes, and again after them in the write that takes the
+//   removed record out of the list (system_removal.h).
 // The record is cut off once the change is finished.
 #pragma once
 
@@ -39,5 +39,5 @@ void cut_list_after(int count);
 int finish_change(const SystemEntry& mark, unsigned listed, int current_system, int count);
 
 // At the program's start: ends a change a power failure cut off, if win_str
-// holds a mark.
+// holds a mark; a removal whose system is still listed is taken up again.
 void finish_unfinished_change();

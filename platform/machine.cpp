@@ -46,6 +46,7 @@ void Machine::reset() {
 }
 
 bool Machine::poll() {
+  mouse.polled();
   bool got = input.pump();
   if (window && window->deliver()) got = true;
   if (got) {
@@ -63,7 +64,7 @@ bool Machine::poll() {
 }
 
 bool Machine::deliver_input() {
-  bool got = input.pump();
+  bool got = input.pump(false);
   if (window && window->deliver()) got = true;
   if (!got) return false;
   clock.reset_idle();

@@ -111,6 +111,16 @@ bool apply_disk_full(RunOptions& o, const std::string&, std::string&) {
   return true;
 }
 
+bool apply_disk_free(RunOptions& o, const std::string& v, std::string& error) {
+  const bool ok = !v.empty() && v.size() <= 9 && v.find_first_not_of("0123456789") == std::string::npos;
+  if (!ok) {
+    error = "--disk-free wants a number of bytes from 0, not '" + v + "'";
+    return false;
+  }
+  o.disk_free = std::stol(v);
+  return true;
+}
+
 bool apply_cd(RunOptions& o, const std::string& v, std::string&) {
   o.cd = v;
   return true;
@@ -192,6 +202,8 @@ constexpr OptionSpec kOptions[] = {
     {"fail-copy", "NAME", kRun, apply_fail_copy,
      "copying a file of this name fails (repeatable)"},
     {"disk-full", nullptr, kRun, apply_disk_full, "creates and writes fail as on a full disk"},
+    {"disk-free", "N", kRun, apply_disk_free,
+     "the disk is full once the files of the run have grown by N bytes"},
     {"power-cut", "K", kRun, apply_power_cut,
      "the machine dies just before the K-th change to a drive of the run"},
     {"command-shots", nullptr, kRun, apply_command_shots,
@@ -376,9 +388,12 @@ bool set_up_machine(const RunOptions& options, RunMode mode, std::string& error)
     m.faults.fail_copy_names.insert(dos::dos_upper(*gb));
   }
   m.faults.disk_full = options.disk_full;
+  m.faults.disk_free = options.disk_free;
   m.faults.power_cut_at = options.power_cut;
   m.settings.command_shots = options.command_shots;
   m.mouse.set_hardware_present(!options.no_mouse);
+  // Windows gives the programs of its DOS windows a mouse of its own.
+  m.mouse.set_in_dos_window(mode == RunMode::DosWindow);
   if (options.xms_kb >= 0) m.xms.set_total_kb(static_cast<std::uint16_t>(options.xms_kb));
   VideoCard card = VideoCard::Vga;
   parse_video_card(options.video, card);

@@ -40,6 +40,7 @@ struct RunOptions {
   long fail_rename = 0;                // 0: no rename fails
   std::vector<std::string> fail_copy;  // file names, UTF-8 as given
   bool disk_full = false;
+  long disk_free = -1;                 // bytes the files may still grow by; -1: no limit
   long power_cut = 0;                  // 0: the power holds
   bool command_shots = false;          // a screenshot as each command line starts
   bool no_mouse = false;               // no mouse at all: a loaded driver finds none

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <sstream>
 
 #include "platform/devices/vga.h"
@@ -60,10 +62,15 @@ void MouseDriver::reset() {
   handler_mask_ = 0;
   buttons_ = 0;
   in_handler_ = false;
-  read_since_step_ = false;
+  in_dos_window_ = false;
+  change_unseen_ = false;
+  unseen_polls_ = 0;
+  hold_until_ms_ = 0;
 }
 
-bool MouseDriver::active() const { return machine().mouse_driver_loaded && hardware_; }
+bool MouseDriver::driver_present() const { return machine().mouse_driver_loaded || in_dos_window_; }
+
+bool MouseDriver::active() const { return driver_present() && hardware_; }
 
 void MouseDriver::screen_size(int& w, int& h) const {
   const Vga& vga = machine().vga;
@@ -117,7 +124,7 @@ void MouseDriver::set_position(int x, int y) {
 
 void MouseDriver::int33(REGS& r, SREGS& s) {
   Machine& m = machine();
-  if (!m.mouse_driver_loaded) {
+  if (!driver_present()) {
     fresh_ = false;  // a driver loaded later starts anew
     return;
   }
@@ -128,7 +135,6 @@ void MouseDriver::int33(REGS& r, SREGS& s) {
   // may deliver there, except from inside the event handler.
   auto look = [&] {
     if (!in_handler_) m.poll();
-    read_since_step_ = true;
   };
 
   switch (r.x.ax) {
@@ -147,6 +153,7 @@ void MouseDriver::int33(REGS& r, SREGS& s) {
       return;
     case 0x03:
       look();
+      change_unseen_ = false;  // the buttons and the place as they are now
       r.x.bx = buttons_;
       r.x.cx = static_cast<std::uint16_t>(x_);
       r.x.dx = static_cast<std::uint16_t>(y_);
@@ -231,6 +238,21 @@ void MouseDriver::call_handler(std::uint16_t events) {
   in_handler_ = true;
   call_far(handler_, r, sr);
   in_handler_ = false;
+  change_unseen_ = false;  // the handler was given the change
+}
+
+void MouseDriver::mark_unseen() {
+  change_unseen_ = true;
+  unseen_polls_ = 0;
+  hold_until_ms_ = machine().clock.now_ms() + kHoldMs;
+}
+
+bool MouseDriver::ready_for_change() const {
+  return !change_unseen_ && machine().clock.now_ms() >= hold_until_ms_;
+}
+
+void MouseDriver::polled() {
+  if (change_unseen_ && ++unseen_polls_ >= kUnreadPolls) change_unseen_ = false;
 }
 
 void MouseDriver::motion(int mx, int my) {
@@ -267,22 +289,24 @@ void MouseDriver::move_to(int x, int y) {
   call_handler(kEventMove);
 }
 
-void MouseDriver::button(int b, bool down) {
-  if (b < 0 || b >= kButtons) return;
+bool MouseDriver::button(int b, bool down) {
+  if (b < 0 || b >= kButtons) return false;
   const std::uint16_t bit = static_cast<std::uint16_t>(1u << b);
-  if (((buttons_ & bit) != 0) == down) return;
+  if (((buttons_ & bit) != 0) == down) return false;
   buttons_ = down ? (buttons_ | bit) : static_cast<std::uint16_t>(buttons_ & ~bit);
   Press& p = down ? presses_[b] : releases_[b];
   if (p.count < 0xFFFF) ++p.count;
   p.x = static_cast<std::int16_t>(x_);
   p.y = static_cast<std::int16_t>(y_);
+  mark_unseen();
   call_handler(down ? kEventDown[b] : kEventUp[b]);
+  return true;
 }
 
 bool MouseDriver::script_item(const ScriptItem& item, int& phase) {
   // Without a driver that follows it the mouse moves unseen: the item passes.
   if (!active()) {
-    if (!machine().mouse_driver_loaded) fresh_ = false;
+    if (!driver_present()) fresh_ = false;
     return true;
   }
   // A poll from inside the event handler delivers nothing: the step that
@@ -290,13 +314,18 @@ bool MouseDriver::script_item(const ScriptItem& item, int& phase) {
   if (in_handler_) return false;
   if (!fresh_) driver_reset();
   using Kind = ScriptItem::Kind;
-  // A step of a click or drag waits until the program has looked at the mouse
-  // since the step before.
-  auto next_step = [&] {
-    read_since_step_ = false;
+  // The steps of an item, one a poll; each waits until the change the step
+  // before made has stood its time, and the item ends once the program has
+  // seen the last one (a step that changes nothing, a button already so, has
+  // nothing to be seen).
+  const auto steps = [&](std::initializer_list<std::function<bool()>> list) {
+    if (static_cast<std::size_t>(phase) >= list.size()) return !change_unseen_;
+    if (!ready_for_change()) return false;
+    (*(list.begin() + phase))();
     ++phase;
     return false;
   };
+  const int b = item.button;
   switch (item.kind) {
     case Kind::Move:
       move_to(item.x, item.y);
@@ -306,33 +335,43 @@ bool MouseDriver::script_item(const ScriptItem& item, int& phase) {
       return true;
     case Kind::Press:
     case Kind::Unpress:
-      button(item.button, item.kind == Kind::Press);
-      return true;
+      return steps({[&] { return button(b, item.kind == Kind::Press); }});
     case Kind::Click:
-      if (phase == 0) {
-        if (item.has_pos) move_to(item.x, item.y);
-        button(item.button, true);
-        return next_step();
-      }
-      if (!read_since_step_) return false;
-      button(item.button, false);
-      return true;
+      return steps({[&] {
+                      if (item.has_pos) move_to(item.x, item.y);
+                      return button(b, true);
+                    },
+                    [&] { return button(b, false); }});
     case Kind::Drag:
-      if (phase == 0) {
-        move_to(item.x, item.y);
-        button(item.button, true);
-        return next_step();
-      }
-      if (!read_since_step_) return false;
-      if (phase == 1) {
-        move_to(item.x2, item.y2);
-        return next_step();
-      }
-      button(item.button, false);
-      return true;
+      return steps({[&] {
+                      move_to(item.x, item.y);
+                      return button(b, true);
+                    },
+                    [&] {
+                      move_to(item.x2, item.y2);
+                      mark_unseen();
+                      return true;
+                    },
+                    [&] { return button(b, false); }});
     default:
       return true;
   }
+}
+
+bool MouseDriver::window_move(int x, int y) {
+  if (!active()) return true;
+  if (in_handler_) return false;
+  if (!fresh_) driver_reset();
+  move_to(x, y);
+  return true;
+}
+
+bool MouseDriver::window_button(int b, bool down) {
+  if (!active()) return true;
+  if (in_handler_ || !ready_for_change()) return false;
+  if (!fresh_) driver_reset();
+  button(b, down);
+  return true;
 }
 
 // --- State. ---
@@ -340,12 +379,13 @@ bool MouseDriver::script_item(const ScriptItem& item, int& phase) {
 void MouseDriver::save(StateFile& s) const {
   s.put_int("mouse.hardware", hardware_ ? 1 : 0);
   s.put_int("mouse.fresh", fresh_ ? 1 : 0);
+  s.put_int("mouse.dos_window", in_dos_window_ ? 1 : 0);
   std::ostringstream o;
   o << x_ << ' ' << y_ << ' ' << min_x_ << ' ' << max_x_ << ' ' << min_y_ << ' ' << max_y_ << ' '
     << hide_ << ' ' << hot_x_ << ' ' << hot_y_ << ' ' << buttons_ << ' ' << mickey_x_ << ' '
     << mickey_y_ << ' ' << motion_x_ << ' ' << motion_y_ << ' ' << rest_x_ << ' ' << rest_y_ << ' '
     << ratio_x_ << ' ' << ratio_y_ << ' ' << handler_mask_ << ' ' << handler_ << ' '
-    << (read_since_step_ ? 1 : 0);
+    << (change_unseen_ ? 1 : 0) << ' ' << unseen_polls_ << ' ' << hold_until_ms_;
   s.put("mouse.driver", o.str());
   std::ostringstream mk;
   for (std::uint16_t w : masks_) mk << w << ' ';
@@ -367,10 +407,11 @@ void MouseDriver::load(const StateFile& s) {
   reset();
   hardware_ = s.get_int("mouse.hardware", 1) != 0;
   std::istringstream in(s.get("mouse.driver"));
-  int read_since = 0;
+  in_dos_window_ = s.get_int("mouse.dos_window") != 0;
+  int unseen = 0;
   in >> x_ >> y_ >> min_x_ >> max_x_ >> min_y_ >> max_y_ >> hide_ >> hot_x_ >> hot_y_ >>
       buttons_ >> mickey_x_ >> mickey_y_ >> motion_x_ >> motion_y_ >> rest_x_ >> rest_y_ >>
-      ratio_x_ >> ratio_y_ >> handler_mask_ >> handler_ >> read_since;
+      ratio_x_ >> ratio_y_ >> handler_mask_ >> handler_ >> unseen >> unseen_polls_ >> hold_until_ms_;
   std::istringstream mk(s.get("mouse.masks"));
   for (std::uint16_t& w : masks_) mk >> w;
   std::vector<std::string> counters = s.get_all("mouse.counter");
@@ -384,10 +425,11 @@ void MouseDriver::load(const StateFile& s) {
     // A damaged driver state: the driver starts anew at its next use.
     reset();
     hardware_ = s.get_int("mouse.hardware", 1) != 0;
+    in_dos_window_ = s.get_int("mouse.dos_window") != 0;
     return;
   }
   fresh_ = s.get_int("mouse.fresh") != 0;
-  read_since_step_ = read_since != 0;
+  change_unseen_ = unseen != 0;
   for (int b = 0; b < kButtons; ++b) {
     for (int k = 0; k < 2; ++k) {
       Press& p = k == 0 ? presses_[b] : releases_[b];

@@ -1,8 +1,10 @@
-// The mouse: the hardware that the input script moves, and the driver behind
-// int 33h. Whether a driver is loaded is machine().mouse_driver_loaded (set
-// and cleared by mouse.com); whether there is a mouse at all is a setting of
-// this class. Without a loaded driver, or without a mouse, int 33h changes
-// nothing: a reset (AX 0) then comes back with AX 0.
+// The mouse: the hardware that the input script and the window move, and the
+// driver behind int 33h. A driver answers when mouse.com has loaded one
+// (machine().mouse_driver_loaded, set and cleared by mouse.com) or when the
+// machine is a DOS window of Windows, which gives its programs a mouse of its
+// own; whether there is a mouse at all is a setting of this class. Without a
+// driver, or without a mouse, int 33h changes nothing: a reset (AX 0) then
+// comes back with AX 0.
 //
 // Functions (AX in; the registers not named are left as they are):
 //   00h reset: AX FFFFh, BX 2; pointer hidden (counter -1), at the centre of
@@ -25,6 +27,16 @@
 //   others change nothing.
 // Functions 03h, 05h and 06h are poll points, where the input script delivers
 // mouse items.
+//
+// A change of the buttons (from the script or the window) stands until the
+// program has seen it and for kHoldMs of the machine's clock at least, as a
+// person's click lasts a while: seen when function 03h has given the buttons
+// as they now are, or the event handler has been called with the change. So
+// a quick click is seen down, then up, by a program that reads the buttons
+// in a loop; a script's mouse item ends once its last change has been seen.
+// A program that does not look at the buttons gets the next change after
+// kUnreadPolls polls of the keyboard or the mouse without such a read
+// (delays do not count).
 //
 // The event handler is called with a far call from the script's delivery,
 // that is at a poll or a delay, never in the middle of another call: AX the
@@ -54,6 +66,8 @@ class Vga;
 class MouseDriver {
  public:
   static constexpr int kButtons = 3;  // left, right, middle
+  static constexpr std::uint64_t kHoldMs = 50;
+  static constexpr int kUnreadPolls = 250;
 
   MouseDriver();
 
@@ -61,11 +75,24 @@ class MouseDriver {
   void reset();
   void set_hardware_present(bool present) { hardware_ = present; }
   bool hardware_present() const { return hardware_; }
+  // The machine is a DOS window of Windows: a driver answers without mouse.com.
+  void set_in_dos_window(bool in) { in_dos_window_ = in; }
+  bool in_dos_window() const { return in_dos_window_; }
 
   void int33(REGS& regs, SREGS& sregs);
 
   // A mouse item of the input script (Input::MouseSink).
   bool script_item(const ScriptItem& item, int& phase);
+  // The window's mouse: the pointer moved, a button pressed or let go. False
+  // when it must wait: a poll from inside the event handler, or (a button)
+  // the last change of the buttons not yet seen by the program.
+  bool window_move(int x, int y);
+  bool window_button(int b, bool down);
+  // A poll of the keyboard or the mouse (Machine::poll).
+  void polled();
+  // The last change of the buttons has been seen and has stood its time: the
+  // next may come (see above).
+  bool ready_for_change() const;
 
   // Inspection.
   int x() const { return x_; }
@@ -86,6 +113,7 @@ class MouseDriver {
     std::int16_t x = 0, y = 0;
   };
 
+  bool driver_present() const;
   bool active() const;
   void driver_reset();
   void screen_size(int& w, int& h) const;
@@ -95,7 +123,10 @@ class MouseDriver {
   // Hardware events: each updates the driver and calls the event handler.
   void motion(int mickeys_x, int mickeys_y);
   void move_to(int x, int y);
-  void button(int b, bool down);
+  // A button change; false when the button already stood so.
+  bool button(int b, bool down);
+  // What the program sees of the mouse changed: the next change waits.
+  void mark_unseen();
   void call_handler(std::uint16_t events);
 
   // The pointer on the screen (mouse_pointer.cpp).
@@ -104,6 +135,7 @@ class MouseDriver {
   void redraw_pointer();  // after a change of place or shape
 
   bool hardware_ = true;
+  bool in_dos_window_ = false;
   bool fresh_ = false;  // the driver state has been set up since it was loaded
 
   int x_ = 0, y_ = 0;
@@ -121,7 +153,9 @@ class MouseDriver {
   std::uint16_t handler_mask_ = 0;
   FarPtr handler_ = 0;
   bool in_handler_ = false;
-  bool read_since_step_ = false;  // functions 3, 5, 6 since the last script step
+  bool change_unseen_ = false;  // a button change function 3 has not given yet
+  int unseen_polls_ = 0;        // polls since then
+  std::uint64_t hold_until_ms_ = 0;  // the last change stands until then
 
   // What the drawn pointer covers: bytes of the four planes, rows row0..row1,
   // byte columns col0..col1, in the mode it was drawn in.

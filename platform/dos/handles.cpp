@@ -187,10 +187,17 @@ int FileSystem::write(int handle, const void* buf, std::uint32_t len, std::uint3
   }
   if (faults_ && faults_->disk_full) return kDiskFull;
   if (static_cast<std::uint64_t>(f->pos) + len > 0xFFFFFFFFull) return kDiskFull;
+  std::uint32_t fits = len;
+  if (faults_ && faults_->disk_free >= 0) {
+    struct stat st {};
+    const std::uint64_t size = ::fstat(f->fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    fits = faults_->bytes_that_fit(size, f->pos, len);
+    if (fits == 0) return kDiskFull;
+  }
   if (faults_) faults_->before_drive_change();
   const char* p = static_cast<const char*>(buf);
-  while (put < len) {
-    ssize_t n = ::pwrite(f->fd, p + put, len - put, static_cast<off_t>(f->pos) + put);
+  while (put < fits) {
+    ssize_t n = ::pwrite(f->fd, p + put, fits - put, static_cast<off_t>(f->pos) + put);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       f->pos += put;
@@ -199,7 +206,7 @@ int FileSystem::write(int handle, const void* buf, std::uint32_t len, std::uint3
     put += static_cast<std::uint32_t>(n);
   }
   f->pos += put;
-  return kOk;
+  return put < len ? kDiskFull : kOk;
 }
 
 int FileSystem::seek(int handle, std::int64_t offset, int whence, std::uint32_t& pos) {

@@ -64,7 +64,11 @@
 //   the last key (or the hold) was delivered, bit 0 is cleared.
 // - wait: lasts until the clock has moved MS on from the poll where it started;
 //   polls and delays move it, and the time is not idle time.
-// - shot: taken by the shot sink, or only logged without one.
+// - shot: taken by the shot sink, or only logged without one, at the
+//   kShotQuietPolls-th poll after the item before it was finished: by then
+//   the program has done what that item made it do and polls for input
+//   again. Delays do not count, so a program that pauses while it answers a
+//   key (a check box drawn pressed, then checked) is shot once it is done.
 // - mouse items: handed to the mouse sink, which is called at each poll with a
 //   phase counter until it reports the item done; without a sink they pass by.
 #include "platform/input/script.h"
@@ -366,6 +370,7 @@ void Input::clear() {
   next_ = 0;
   text_fed_ = 0;
   phase_ = 0;
+  quiet_polls_ = 0;
   wait_until_ = 0;
   tap_pending_ = false;
   tap_seen_ = false;
@@ -373,7 +378,7 @@ void Input::clear() {
   flags_since_key_ = true;
 }
 
-bool Input::pump() {
+bool Input::pump(bool poll) {
   Machine& m = machine();
   BiosDataArea& bda = m.bda;
 
@@ -391,6 +396,7 @@ bool Input::pump() {
     ++next_;
     text_fed_ = 0;
     phase_ = 0;
+    quiet_polls_ = 0;
     wait_until_ = 0;
   };
   auto feed = [&](const ScriptItem& item) {
@@ -451,11 +457,13 @@ bool Input::pump() {
         finish();
         continue;
       case Kind::Shot:
+        if (!poll || ++quiet_polls_ < kShotQuietPolls) return false;
         if (shot_sink_)
           shot_sink_(item.name);
         else
           m.transcript.shot(item.name);
         finish();
+        quiet_polls_ = kShotQuietPolls - 1;  // a shot that follows shows the same
         continue;
       case Kind::Move:
       case Kind::Mickey:
@@ -490,6 +498,7 @@ void Input::save(StateFile& s) const {
   for (std::size_t i = next_; i < items_.size(); ++i) s.put("input.item", item_line(items_[i]));
   s.put_int("input.text_fed", static_cast<long long>(text_fed_));
   s.put_int("input.phase", phase_);
+  s.put_int("input.quiet_polls", quiet_polls_);
   s.put_int("input.wait_until", static_cast<long long>(wait_until_));
   s.put_int("input.tap_pending", tap_pending_ ? 1 : 0);
   s.put_int("input.tap_seen", tap_seen_ ? 1 : 0);
@@ -513,6 +522,7 @@ void Input::load(const StateFile& s) {
                   ? static_cast<std::size_t>(fed)
                   : 0;
   phase_ = static_cast<int>(s.get_int("input.phase"));
+  quiet_polls_ = static_cast<int>(s.get_int("input.quiet_polls"));
   wait_until_ = static_cast<std::uint64_t>(s.get_int("input.wait_until"));
   tap_pending_ = s.get_int("input.tap_pending") != 0;
   tap_seen_ = s.get_int("input.tap_seen") != 0;

@@ -5,8 +5,10 @@
 // has taken the previous one. A key item waits for an empty ring; a text item
 // fills the ring and is fed further as the program reads it. A right-Shift tap
 // shows in the shift flags until a read of the flags has seen it; right Shift
-// held is released after its last key has been read. A shot is taken at the
-// first poll with nothing pending. The README gives the grammar.
+// held is released after its last key has been read. A shot is taken once the
+// program has taken every item before it and is back waiting for input: at
+// the kShotQuietPolls-th poll since (a delay is no poll). The README gives the
+// grammar.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -51,15 +53,18 @@ std::uint16_t key_code_of_char(unsigned char c);
 
 class Input {
  public:
+  static constexpr int kShotQuietPolls = 16;
+
   // Parses a script (UTF-8 text). On a malformed line returns false and sets
   // error to "line N: ..."; nothing is queued then.
   bool parse(const std::string& text, std::string& error);
   void append(const ScriptItem& item) { items_.push_back(item); }
   void clear();
 
-  // Called at every poll point; delivers what may be delivered now. Returns
-  // true when anything was delivered or changed.
-  bool pump();
+  // Called at every poll point, with poll false for the delivery of a delay;
+  // delivers what may be delivered now. Returns true when anything was
+  // delivered or changed.
+  bool pump(bool poll = true);
   // The shift flags were read (int 16h function 2): a tap has been seen.
   void flags_read();
   // True when no item is left and nothing waits to be delivered.
@@ -84,6 +89,7 @@ class Input {
   std::size_t next_ = 0;      // first item not yet finished
   std::size_t text_fed_ = 0;  // keys of the current text item already in the ring
   int phase_ = 0;             // progress of a multi-poll item (click, drag, wait)
+  int quiet_polls_ = 0;       // polls since the last item was finished
   std::uint64_t wait_until_ = 0;
   bool tap_pending_ = false;  // tap shown, not yet seen by a flags read
   bool tap_seen_ = false;

@@ -98,22 +98,14 @@ bool Link::drain() {
           pop_event(r);
           last = *next;
         }
-        ScriptItem item;
-        item.kind = ScriptItem::Kind::Move;
-        item.x = last.x;
-        item.y = last.y;
-        int phase = 0;
-        if (!m.mouse.script_item(item, phase)) return got;  // inside the event handler
+        if (!m.mouse.window_move(last.x, last.y)) return got;  // inside the event handler
         break;
       }
       case Event::MouseButton: {
         const int button = static_cast<int>(e->value & 0xFF);
         if (button >= MouseDriver::kButtons) break;
-        ScriptItem item;
-        item.kind = (e->value & 0x100) ? ScriptItem::Kind::Press : ScriptItem::Kind::Unpress;
-        item.button = button;
-        int phase = 0;
-        if (!m.mouse.script_item(item, phase)) return got;
+        // A quick click waits, down, until the program has seen it down.
+        if (!m.mouse.window_button(button, (e->value & 0x100) != 0)) return got;
         break;
       }
       default:

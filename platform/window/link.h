@@ -15,12 +15,14 @@
 //
 // Input goes where the script's does: keys into the keyboard ring (one
 // waits while the ring is full), the shift flags into 40:17h, and the mouse
-// to the mouse hardware (MouseDriver::script_item), so the event handler is
-// called at a poll or a delay. A change of the shift flags stays for at least
-// kFlagHoldMs of the machine's clock before the next one is made, so that a
-// bare Shift tap that came while the program was busy is still seen by its
-// next reads of the flags. Mouse motions that follow each other are taken
-// together as one.
+// to the mouse hardware (MouseDriver::window_move, window_button), so the
+// event handler is called at a poll or a delay. A change of the buttons waits
+// until the program has seen the one before (mouse_driver.h), so that a quick
+// click is seen down and up; what came after it in the window waits with it.
+// A change of the shift flags stays for at least kFlagHoldMs of the machine's
+// clock before the next one is made, so that a bare Shift tap that came while
+// the program was busy is still seen by its next reads of the flags. Mouse
+// motions that follow each other are taken together as one.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -184,6 +184,23 @@ TEST_F(BootRun, CountdownStartsTheSystemAtItsListPosition) {
   EXPECT_TRUE(fs::exists(c_ / "WINDOWS" / "VUDSYS2"));
 }
 
+// A current_system that names no entry, with two entries whose stored files
+// are absent: the switch is refused with a box, nothing changes and Windows
+// starts with what is live, without a disk scan.
+TEST_F(BootRun, SwitchRefusedWhenTheLiveSystemCannotBeTold) {
+  set_delay(0, 2);
+  set_header(4, "");
+  fs::remove(c_ / "WINDOWS" / "VUDSYS3");
+  const std::string list = kpc_test::read_file(kobatre("WIN_STR"));
+  const kpc_test::HostRun r = boot("wait 500\nkey enter\n");
+  EXPECT_EQ(live(r), "system1") << joined(r.lines);
+  EXPECT_EQ(index_of(r, "scandisk"), -1) << joined(r.lines);
+  EXPECT_TRUE(has_line(r, "exec 0 C:\\WINDOWS c:\\kobatre\\mouse.com/0 >nul")) << joined(r.lines);
+  EXPECT_EQ(kpc_test::read_file(kobatre("WIN_STR")), list);
+  EXPECT_TRUE(fs::exists(c_ / "WINDOWS" / "VUDSYS2"));
+  EXPECT_FALSE(fs::exists(c_ / "WINDOWS" / "VUDSYS4"));
+}
+
 // Without a mouse the pointer never moves: a pointer move leaves the
 // countdown running, a key still cancels it.
 TEST_F(BootRun, WithoutAMouseOnlyAKeyCancelsTheCountdown) {

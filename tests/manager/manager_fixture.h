@@ -30,9 +30,6 @@ using kpc_test::joined;
 
 inline const std::string kKobat = "C:\\KOBATRE\\KOBAT.EXE";
 inline const std::string kExitLine = "exit 0 " + kKobat;
-// The batch file that starts kobat with the mouse driver loaded.
-inline const std::string kStartBatch = "C:\\KPCRUN.BAT";
-inline const std::string kMouseLoad = "@c:\\kobatre\\mouse.com/u >nul";
 
 // The UTF-8 form of a GB2312 literal, as the transcript gives it.
 inline std::string utf8(const char* gb) { return pc::gb2312_to_utf8(gb); }
@@ -50,16 +47,12 @@ inline std::string login(const std::string& name, const std::string& password) {
 }
 inline std::string admin_login() { return login("admin", "1234"); }
 
-// A left click at a screen pixel that a modal loop sees whole: the pointer
-// moved there, the button down for a poll, then up.
-inline std::string click(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 100\npress\nwait 100\nrelease\nwait 100\n";
-}
+// A left click at a screen pixel.
+inline std::string click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
 
 // The function menu's item (1 " 创建系统" to 8 "  退  出 ") chosen with a
 // click on its row (the menu stands at the top-left corner of the screen, its
-// rows 22 pixels apart), and time for what it opens. Needs the mouse, as
-// run() gives it by default.
+// rows 22 pixels apart), and time for what it opens.
 inline std::string menu_item(int item) { return click(60, 39 + 22 * (item - 1)) + "wait 500\n"; }
 inline std::string quit() { return menu_item(8); }
 
@@ -99,38 +92,20 @@ class ManagerRun : public ::testing::Test {
   }
 
   // kobat through pc win on the drive with the script; options go before the
-  // command line (--env NAME=VALUE, --fail-copy NAME, ...). Windows gives a
-  // DOS window its mouse; the stand-in PC has a mouse driver only once
-  // mouse.com has loaded it, so by default a batch file loads it first and
-  // then starts kobat.
+  // command line (--env NAME=VALUE, --fail-copy NAME, ...). kobat has the
+  // mouse of the DOS window, or none with --no-mouse.
   //
   // Before each shot of the script the pointer moves to the bottom-right
   // corner of the screen, so that it hides no text read off the shot.
-  kpc_test::HostRun run(const std::string& script, std::vector<std::string> options = {}, bool mouse = true) {
+  kpc_test::HostRun run(const std::string& script, std::vector<std::string> options = {}) {
     const fs::path f = dir_.path() / "script.txt";
-    std::string lines;
-    std::size_t at = 0;
-    while (at < script.size()) {
-      std::size_t end = script.find('\n', at);
-      if (end == std::string::npos) end = script.size();
-      const std::string line = script.substr(at, end - at);
-      if (mouse && line.rfind("shot ", 0) == 0) lines += "move 639 479\nwait 100\n";
-      lines += line + "\n";
-      at = end + 1;
-    }
-    kpc_test::write_file(f, lines);
+    kpc_test::write_file(f, fixtures_test::pointer_parked_before_shots(script));
     std::vector<std::string> args = {"win", "--drive", "C=" + c_.string(), "--script", f.string(),
                                      "--shots", shots().string()};
     args.insert(args.end(), options.begin(), options.end());
-    if (mouse) {
-      write(c_ / "KPCRUN.BAT", kMouseLoad + "\r\n@" + kKobat + "\r\n");
-      args.push_back(kStartBatch);
-    } else {
-      args.push_back(kKobat);
-    }
+    args.push_back(kKobat);
     kpc_test::HostRun r = kpc_test::run_pc(args);
     EXPECT_EQ(r.status, 0) << joined(r.lines);
-    fs::remove(c_ / "KPCRUN.BAT");
     return r;
   }
 
@@ -142,13 +117,11 @@ class ManagerRun : public ::testing::Test {
   }
   // The program ended through its own exit (code 0), not idle.
   static bool ended(const kpc_test::HostRun& r) { return has_line(r, kExitLine) && !has_line(r, "idle"); }
-  // The command lines kobat ran (the lines that started it and loaded the
-  // mouse driver left out).
+  // The command lines kobat ran (the line that started it left out).
   static std::vector<std::string> commands(const kpc_test::HostRun& r) {
     std::vector<std::string> out;
     for (const std::string& l : r.lines)
-      if (l.rfind("exec ", 0) == 0 && l.find(kKobat) == std::string::npos &&
-          l.find(kStartBatch) == std::string::npos && l.find(kMouseLoad) == std::string::npos)
+      if (l.rfind("exec ", 0) == 0 && l.find(kKobat) == std::string::npos)
         out.push_back(l);
     return out;
   }

@@ -12,7 +12,9 @@
 //   account of the drive, names and passwords as they were, each allowed the
 //   systems it was allowed before that are still listed, no other;
 // - the countdown names the system it named, or none once that one is gone.
-// After the second run the change is also done.
+// After the second run the change is also done. Right after the cut, while
+// the change is unfinished, nobody may start a system he could not start
+// before, nor the countdown another system.
 //
 // The cut points of an operation are shared among shards, each a ctest test
 // of its own, so that they run in parallel; under the sanitizers a shard
@@ -29,11 +31,7 @@
 namespace manager_test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kStride = 5;
-#else
-constexpr int kStride = 1;
-#endif
+constexpr int kStride = kpc_test::kPowerCutStride;
 constexpr int kShards = 4;
 
 std::string tabs(int n) {
@@ -170,6 +168,24 @@ class PowerCutSweep : public ManagerRun, public ::testing::WithParamInterface<st
     return out;
   }
 
+  // Empty when nobody may start a system he could not start before and the
+  // countdown names no other system than its own, as the boot program reads
+  // the drive; else who or what.
+  std::string leaks() const {
+    std::string out;
+    for (const auto& [name, account] : account_map()) {
+      const auto before = accounts_before_.find(name);
+      if (before == accounts_before_.end()) continue;
+      for (int n : account.numbers)
+        if (n != 0 && !before->second.numbers.count(n)) out += name + " may start system " + std::to_string(n) + "\n";
+    }
+    const std::optional<AutoBootSetting> d = delay();
+    const int delay_number = d ? number_at(d->system_position) : 0;
+    if (delay_number != 0 && delay_number != delay_number_)
+      out += "the countdown starts system " + std::to_string(delay_number) + "\n";
+    return out;
+  }
+
   // The change is there.
   bool done(Operation op) const {
     const std::vector<SystemEntry> list = systems();
@@ -217,6 +233,7 @@ TEST_P(PowerCutSweep, DataStaysWholeOrTheNextRunMendsIt) {
     }
     ++points;
     const std::string after_cut = faults(c.op);
+    EXPECT_EQ(leaks(), "") << "cut at " << k;
     const kpc_test::HostRun again = run(done(c.op) ? admin_login() + quit() : c.script);
     EXPECT_TRUE(ended(again)) << "cut at " << k << "\n" << joined(again.lines);
     if (!after_cut.empty()) std::printf("%s: after the cut at %d: %s", c.name, k, after_cut.c_str());

@@ -107,6 +107,32 @@ TEST_F(DosHandles, DiskFullRefusesCreatesAndWrites) {
   EXPECT_EQ(dos_put("C:\\NEW.TXT", "fits"), dos::kOk);
 }
 
+// The files may grow by 10 bytes in all: rewriting what a file holds costs
+// nothing, a write past the room puts what fits, and files are still made.
+TEST_F(DosHandles, ALimitOfFreeBytesFillsTheDiskPartWay) {
+  host_file("OLD.TXT", "old");
+  machine().faults.disk_free = 10;
+  int h = -1;
+  ASSERT_EQ(fs().open("C:\\OLD.TXT", dos::Access::ReadWrite, h), dos::kOk);
+  std::uint32_t put = 0, pos = 0;
+  EXPECT_EQ(fs().write(h, "ABC", 3, put), dos::kOk);
+  EXPECT_EQ(put, 3u);
+  EXPECT_EQ(fs().write(h, "0123456789XY", 12, put), dos::kDiskFull);
+  EXPECT_EQ(put, 10u);
+  EXPECT_EQ(fs().write(h, "Z", 1, put), dos::kDiskFull);
+  EXPECT_EQ(put, 0u);
+  ASSERT_EQ(fs().seek(h, 0, 0, pos), dos::kOk);
+  EXPECT_EQ(fs().write(h, "abc", 3, put), dos::kOk);
+  fs().close(h);
+  EXPECT_EQ(host_read("OLD.TXT"), "abc0123456789");
+  int other = -1;
+  ASSERT_EQ(fs().create("C:\\NEW.TXT", 0, other), dos::kOk);
+  EXPECT_EQ(fs().write(other, "x", 1, put), dos::kDiskFull);
+  fs().close(other);
+  EXPECT_EQ(host_read("NEW.TXT"), "");
+  EXPECT_EQ(machine().faults.disk_free, 0);
+}
+
 TEST_F(DosHandles, TheKthRenameOfTheRunFails) {
   machine().faults.fail_rename_at = 2;
   host_file("VUDUSER1", "1");

@@ -39,7 +39,7 @@ class DriversTest : public ::testing::Test {
 
   // A machine set up from run options, with an empty C: drive; false, with
   // the message, when the options are refused.
-  bool set_up(std::vector<std::string> args, std::string& error) {
+  bool set_up(std::vector<std::string> args, std::string& error, RunMode mode = RunMode::RealMode) {
     drive_ = std::filesystem::temp_directory_path() /
              ("kpc-drivers-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(drive_);
@@ -47,7 +47,7 @@ class DriversTest : public ::testing::Test {
     args.push_back("C=" + drive_.string());
     RunOptions o;
     if (!parse_run_options(args, kScopeMachine, o, error)) return false;
-    return set_up_machine(o, RunMode::RealMode, error);
+    return set_up_machine(o, mode, error);
   }
 
   static void script(const std::string& text) {
@@ -72,6 +72,14 @@ class DriversTest : public ::testing::Test {
     s.es = es;
     int86x(0x33, &r, &r, &s);
     return r;
+  }
+
+  // Reads of the buttons (function 3) until they read so: how many it took
+  // (at most 1000; -1 when they never did).
+  static int reads_until(std::uint16_t buttons) {
+    for (int n = 1; n <= 1000; ++n)
+      if (mouse(3).x.bx == buttons) return n;
+    return -1;
   }
 
  private:

@@ -124,20 +124,27 @@ TEST_F(InputScript, WithoutASinkMouseItemsPassBy) {
   EXPECT_EQ(next_key(10), 0x1E61u);
 }
 
-TEST_F(InputScript, ShotIsTakenOnceTheKeysBeforeItAreRead) {
-  script("key a\nshot first.png\nkey b\nshot second.png\n");
+TEST_F(InputScript, AShotIsTakenOnceTheProgramIsBackWaitingForInput) {
+  script("key a\nshot first.png\nshot again.png\nkey b\nshot second.png\n");
   std::vector<std::string> shots;
   machine().input.set_shot_sink([&](const std::string& name) { shots.push_back(name); });
   ASSERT_EQ(bioskey(1), 0x1E61);
-  for (int i = 0; i < 3; ++i) bioskey(1);
-  EXPECT_TRUE(shots.empty());
+  for (int i = 0; i < 3 * Input::kShotQuietPolls; ++i) bioskey(1);
+  EXPECT_TRUE(shots.empty()) << "the key is not read yet";
   EXPECT_EQ(bioskey(0), 0x1E61);
-  EXPECT_EQ(bioskey(1), 0x3062) << "the shot and the next key at the same poll";
-  EXPECT_EQ(shots, std::vector<std::string>{"first.png"});
+  // The program answers the key with a pause, as a check box drawn pressed
+  // before it is checked: no shot in the middle of it.
+  delay(100);
+  delay(100);
+  EXPECT_TRUE(shots.empty());
+  for (int i = 1; i < Input::kShotQuietPolls; ++i) EXPECT_EQ(bioskey(1), 0) << i;
+  EXPECT_TRUE(shots.empty()) << "a poll or two in the middle of the answer";
+  EXPECT_EQ(bioskey(1), 0x3062) << "both shots and the next key at the same poll";
+  EXPECT_EQ(shots, (std::vector<std::string>{"first.png", "again.png"}));
 
   machine().input.set_shot_sink(nullptr);
   bioskey(0);
-  bioskey(1);
+  for (int i = 0; i < Input::kShotQuietPolls; ++i) bioskey(1);
   EXPECT_EQ(machine().transcript.captured(), std::vector<std::string>{"shot second.png"});
 }
 

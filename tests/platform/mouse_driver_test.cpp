@@ -17,7 +17,7 @@ class MouseDriverTest : public DriversTest {
   // Runs the script through the program's polls of the mouse until it is
   // spent.
   static void poll_until_spent() {
-    for (int i = 0; i < 100 && !machine().input.spent(); ++i) mouse(3);
+    for (int i = 0; i < 2000 && !machine().input.spent(); ++i) mouse(3);
     ASSERT_TRUE(machine().input.spent());
   }
 };
@@ -48,14 +48,37 @@ TEST_F(MouseDriverTest, WithoutADriverOrAMouseNothingAnswers) {
   }
 }
 
-TEST_F(MouseDriverTest, NoMouseIsAMachineSetting) {
-  for (bool no_mouse : {false, true}) {
+// A DOS window of Windows has the mouse of Windows without mouse.com;
+// real-mode DOS has one only once mouse.com has loaded its driver; --no-mouse
+// leaves none in either.
+TEST_F(MouseDriverTest, WhereADriverAnswers) {
+  struct Case {
+    RunMode mode;
+    bool mouse_com, no_mouse;
+    std::uint16_t reset_ax;
+  } cases[] = {
+      {RunMode::DosWindow, false, false, 0xFFFF}, {RunMode::DosWindow, true, false, 0xFFFF},
+      {RunMode::DosWindow, false, true, 0},       {RunMode::DosWindow, true, true, 0},
+      {RunMode::RealMode, false, false, 0},       {RunMode::RealMode, true, false, 0xFFFF},
+      {RunMode::RealMode, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    const bool window = c.mode == RunMode::DosWindow;
+    SCOPED_TRACE(std::string(window ? "DOS window" : "real mode") + (c.mouse_com ? ", mouse.com" : "") +
+                 (c.no_mouse ? ", --no-mouse" : ""));
     std::vector<std::string> args;
-    if (no_mouse) args.push_back("--no-mouse");
+    if (c.no_mouse) args.push_back("--no-mouse");
     std::string error;
-    ASSERT_TRUE(set_up(args, error)) << error;
-    machine().mouse_driver_loaded = true;
-    EXPECT_EQ(mouse(0).x.ax, no_mouse ? 0 : 0xFFFF);
+    ASSERT_TRUE(set_up(args, error, c.mode)) << error;
+    machine().mouse_driver_loaded = c.mouse_com;
+    EXPECT_EQ(mouse(0).x.ax, c.reset_ax);
+    // The next program of the run finds it so.
+    StateFile st;
+    machine().save(st);
+    machine().reset();
+    machine().load(st);
+    wire_drivers(machine());
+    EXPECT_EQ(mouse(0).x.ax, c.reset_ax) << "after the hand-over";
   }
 }
 
@@ -123,34 +146,81 @@ TEST_F(MouseDriverTest, PressAndReleaseCountsAndPlaces) {
   EXPECT_EQ(mouse(5, 7).x.bx, 0) << "a button the mouse does not have";
 }
 
-TEST_F(MouseDriverTest, AClickLastsUntilTheProgramHasLookedAtTheMouse) {
-  script("click 50 60\n");
-  // Keyboard polls alone do not end the click.
+TEST_F(MouseDriverTest, AClickIsSeenDownThenUpByTheButtonsQuery) {
+  script("click 50 60\nclick right\n");
+  // The press counter does not end the press: a program that took the press
+  // from function 5 still finds the button down.
   bioskey(1);
-  bioskey(1);
-  bioskey(1);
-  EXPECT_EQ(machine().mouse.buttons(), 1);
+  EXPECT_EQ(mouse(5, 0).x.bx, 1);
   REGS r = mouse(3);
   EXPECT_EQ(r.x.bx, 1);
   EXPECT_EQ(r.x.cx, 50);
   EXPECT_EQ(r.x.dx, 60);
-  r = mouse(3);
-  EXPECT_EQ(r.x.bx, 0);
-  EXPECT_TRUE(machine().input.spent());
-  EXPECT_EQ(mouse(5, 0).x.bx, 1);
+  // Down for its time at a poll a millisecond, then up for as long before
+  // the right click comes, then that one alike.
+  const int hold = static_cast<int>(MouseDriver::kHoldMs);
+  for (std::uint16_t next : {0, 2, 0}) {
+    const int reads = reads_until(next);
+    EXPECT_GE(reads, hold - 2) << next;
+    EXPECT_LE(reads, hold + 2) << next;
+  }
   EXPECT_EQ(mouse(6, 0).x.bx, 1);
+  EXPECT_EQ(mouse(6, 1).x.bx, 1);
+  mouse(3);
+  EXPECT_TRUE(machine().input.spent());
 }
 
-TEST_F(MouseDriverTest, ADragPressesMovesAndReleasesAtSeparatePolls) {
+TEST_F(MouseDriverTest, EachStepWaitsUntilTheProgramHasSeenTheOneBefore) {
+  script("click\nkey a\n");
+  // Keyboard polls alone do not end the press...
+  for (int i = 0; i < 2 * static_cast<int>(MouseDriver::kHoldMs); ++i) bioskey(1);
+  EXPECT_EQ(machine().mouse.buttons(), 1);
+  // ... one read does, once it has stood its time.
+  EXPECT_EQ(mouse(3).x.bx, 1);
+  bioskey(1);
+  EXPECT_EQ(machine().mouse.buttons(), 0);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(bioskey(1), 0) << "the key waits until the button is read up";
+  EXPECT_EQ(mouse(3).x.bx, 0);
+  bioskey(1);  // the click ends
+  EXPECT_EQ(bioskey(1), 0x1E61);
+}
+
+TEST_F(MouseDriverTest, AProgramThatDoesNotReadTheButtonsGetsTheRestOfTheScript) {
+  script("click\nkey a\n");
+  bioskey(1);
+  ASSERT_EQ(machine().mouse.buttons(), 1);
+  int polls = 0;
+  while (polls < 2000 && machine().mouse.buttons() != 0) {
+    bioskey(1);
+    ++polls;
+  }
+  EXPECT_GE(polls, MouseDriver::kUnreadPolls - 2);
+  EXPECT_LE(polls, MouseDriver::kUnreadPolls + 2);
+  polls = 0;
+  while (polls < 2000 && bioskey(1) == 0) ++polls;
+  EXPECT_GE(polls, MouseDriver::kUnreadPolls - 2);
+  EXPECT_LE(polls, MouseDriver::kUnreadPolls + 2);
+}
+
+TEST_F(MouseDriverTest, ADragPressesMovesAndReleasesEachSeen) {
   script("drag 10 10 200 100\n");
   struct Step {
     std::uint16_t buttons, x, y;
-  } steps[] = {{1, 10, 10}, {1, 200, 100}, {0, 200, 100}};
-  for (const Step& s : steps) {
-    REGS r = mouse(3);
-    EXPECT_EQ(r.x.bx, s.buttons);
-    EXPECT_EQ(r.x.cx, s.x);
-    EXPECT_EQ(r.x.dx, s.y);
+  };
+  // What the program reads, each change once.
+  std::vector<Step> seen;
+  for (int i = 0; i < 1000 && !machine().input.spent(); ++i) {
+    const REGS r = mouse(3);
+    const Step now{r.x.bx, r.x.cx, r.x.dx};
+    if (seen.empty() || seen.back().buttons != now.buttons || seen.back().x != now.x || seen.back().y != now.y)
+      seen.push_back(now);
+  }
+  const std::vector<Step> want = {{1, 10, 10}, {1, 200, 100}, {0, 200, 100}};
+  ASSERT_EQ(seen.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(seen[i].buttons, want[i].buttons) << i;
+    EXPECT_EQ(seen[i].x, want[i].x) << i;
+    EXPECT_EQ(seen[i].y, want[i].y) << i;
   }
   EXPECT_EQ(mouse(6, 0).x.cx, 200);
 }

@@ -107,6 +107,7 @@ TEST_F(RunnerCommand, FaultOptionsHoldForTheWholeRun) {
       {{"--fail-rename=3"}, {"B1", "B2", "A3"}, {"B3"}},
       {{"--fail-copy", "a4", "--fail-copy", "NOTHERE"}, {"C5"}, {"C4"}},
       {{"--disk-full"}, {"B1", "B2", "B3"}, {"C4", "C5"}},
+      {{"--disk-free", "1"}, {"B1", "B2", "B3", "C4"}, {"C5"}},  // A4's one byte fits, A5's does not
   };
   for (const auto& k : cases) {
     TempDir tmp;

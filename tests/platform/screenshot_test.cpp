@@ -89,7 +89,7 @@ TEST_F(Screenshot, AScriptShotItemWritesTheFileAndLogsOnce) {
   m.input.set_shot_sink(take_screenshot);
   std::string error;
   ASSERT_TRUE(m.input.parse("shot scripted.png\n", error)) << error;
-  for (int i = 0; i < 5 && !m.input.spent(); ++i) m.poll();
+  for (int i = 0; i < 2 * Input::kShotQuietPolls && !m.input.spent(); ++i) m.poll();
   EXPECT_TRUE(std::filesystem::exists(dir_ / "scripted.png"));
   EXPECT_EQ(m.transcript.captured(), (std::vector<std::string>{"shot scripted.png"}));
 }

@@ -2,7 +2,6 @@
 // the totals, /a, /s and /b, the long names of a DOS window, and a text file
 // typed up to its Ctrl+Z.
 #include <fstream>
-#include <regex>
 
 #include "tests/platform/shell_fixture.h"
 
@@ -23,13 +22,19 @@ class DirType : public ShellDrive {
     ASSERT_EQ(fs().change_dir("C:\\T"), 0);
   }
 
-  // The texts with each date and time as <date> and the free bytes, which
-  // are the host's, as N.
+  // The texts with each date and time (columns 28 to 42 of an entry line)
+  // as <date> and the free bytes, which are the host's, as N.
   static std::vector<std::string> listing() {
-    static const std::regex date(R"(\d\d-\d\d-\d\d [ \d]\d:\d\d[ap])");
-    static const std::regex free(R"( +[\d,]+ bytes free)");
     std::vector<std::string> out;
-    for (const auto& t : texts()) out.push_back(std::regex_replace(std::regex_replace(t, date, "<date>"), free, " N bytes free"));
+    for (std::string t : texts()) {
+      if (t.size() >= 43 && t[30] == '-' && t[33] == '-' && t[39] == ':') t.replace(28, 15, "<date>");
+      const std::size_t free = t.find(" bytes free");
+      if (free != std::string::npos) {
+        std::size_t start = t.find_last_not_of("0123456789, ", free - 1) + 1;
+        t.replace(start, free - start, " N");
+      }
+      out.push_back(t);
+    }
     return out;
   }
 };

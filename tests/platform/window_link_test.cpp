@@ -123,10 +123,28 @@ TEST_F(WindowLink, TheMouseDriverFollowsThePointerAndButtons) {
   EXPECT_EQ(static_cast<std::int16_t>(r.x.dx), -240);
 
   send(Event::MouseButton, 0x000);  // left up
-  send(Event::MouseButton, 0x102);  // middle down
   send(Event::MouseButton, 0x107);  // no such button: passed by
-  r = mouse(3);
-  EXPECT_EQ(r.x.bx, 4);
+  send(Event::MouseButton, 0x102);  // middle down
+  EXPECT_GT(reads_until(0), 1) << "down for its time";
+  EXPECT_GT(reads_until(4), 1) << "up for its time";
+}
+
+TEST_F(WindowLink, AQuickClickIsSeenDownAndUpAndWhatCameAfterItWaits) {
+  set_mode(0x12);
+  machine().mouse_driver_loaded = true;
+  ASSERT_EQ(mouse(0).x.ax, 0xFFFF);
+  // Down and up and a key, all in the shared memory before the next poll.
+  send(Event::MouseButton, 0x100);
+  send(Event::MouseButton, 0x000);
+  send(Event::Key, 0x1E61);
+  const std::int64_t before = window::wall_ns();
+  EXPECT_EQ(mouse(5, 0).x.bx, 1);
+  EXPECT_EQ(bioskey(1), 0) << "the key waits behind the click";
+  EXPECT_EQ(mouse(3).x.bx, 1);
+  EXPECT_GT(reads_until(0), 1);
+  EXPECT_GE(window::wall_ns() - before, static_cast<std::int64_t>(MouseDriver::kHoldMs - 5) * kMs)
+      << "down for the time of a click at the wall clock";
+  EXPECT_EQ(bioskey(1), 0x1E61);
 }
 
 TEST_F(WindowLink, TheScreenIsComposedIntoTheSharedMemoryAtMostEveryFrame) {

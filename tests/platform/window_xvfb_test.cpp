@@ -4,6 +4,7 @@
 // sound device, the window closed, and the run without a display. Skipped
 // when Xvfb, xdotool, xwd or the window program is missing; every wait has a
 // deadline and every process started here is ended.
+#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -482,6 +483,41 @@ TEST_F(WindowRun, APersonLogsInAndSwitchesSystemsInTheWindow) {
   }
   EXPECT_TRUE(switched) << pc.output() << pc.errors();
   EXPECT_EQ(pc.wait(15000), 0) << pc.output() << pc.errors();
+}
+
+// kobat in a DOS window shown in a window, started directly: it has the
+// mouse of Windows, and a quick click (down and up at once) on a menu item
+// chooses it.
+TEST_F(WindowRun, AQuickClickChoosesAMenuItemInADosWindow) {
+  const std::string xvfb = find_tool("Xvfb"), xdotool = find_tool("xdotool");
+  if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "needs Xvfb and xdotool (packages xvfb, xdotool)";
+  if (!have_window_program()) GTEST_SKIP() << "pc-window is not built (libsdl2-dev missing)";
+  if (::access((build_dir() + "/kobat").c_str(), X_OK) != 0) GTEST_SKIP() << "kobat is not built";
+
+  TempDir installed;
+  const HostRun made = run_pc({"make-drive", "--installed", installed.str()});
+  ASSERT_EQ(made.status, 0) << joined(made.lines);
+  const std::string display = start_x_server(xvfb);
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << (server_ ? server_->errors() : "");
+
+  Process pc(build_dir() + "/pc", {"win", "--window", "--drive", "C=" + installed.str(), "C:\\KOBATRE\\KOBAT.EXE"},
+             {{"DISPLAY", display}, {"WAYLAND_DISPLAY", std::nullopt}, {"TMPDIR", tmp_.str()}});
+  ASSERT_TRUE(pc.started());
+  std::string window = wait_for_window(pc, xdotool, display);
+  ASSERT_FALSE(window.empty()) << "no window appeared\n" << pc.output() << pc.errors();
+  ASSERT_TRUE(run_tool(xdotool, {"windowfocus", window}, display));
+  ASSERT_TRUE(run_tool(xdotool, {"sleep", "1.5", "type", "--delay", "100", "admin"}, display));
+  ASSERT_TRUE(run_tool(xdotool, {"sleep", "0.3", "key", "Tab", "sleep", "0.3", "type", "--delay", "100", "1234"},
+                       display));
+  // The function menu's "  退  出 ", its last row.
+  ASSERT_TRUE(run_tool(xdotool, {"sleep", "0.3", "key", "Return", "sleep", "1.5", "mousemove", "--window", window,
+                                 "60", "193", "click", "1"},
+                       display));
+  EXPECT_EQ(pc.wait(20000), 0) << pc.output() << pc.errors();
+  const std::vector<std::string> lines = pc.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "exit 0 C:\\KOBATRE\\KOBAT.EXE"), lines.end())
+      << pc.output();
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "power-off"), lines.end()) << pc.output();
 }
 
 }  // namespace

@@ -80,15 +80,13 @@ class Lifetime : public SetupRun {
     return r;
   }
 
-  // kobat in a DOS window, started after the mouse driver as a person's
-  // shortcut would have it; it must end through its own exit.
+  // kobat in a DOS window, as a person's shortcut starts it; it must end
+  // through its own exit.
   kpc_test::HostRun kobat(const std::string& script) {
     const fs::path f = dir_.path() / "kobat.txt";
     kpc_test::write_file(f, script);
-    kpc_test::write_file(host("KPCRUN.BAT"), manager_test::kMouseLoad + "\r\n@" + manager_test::kKobat + "\r\n");
     kpc_test::HostRun r = kpc_test::run_pc({"win", "--drive", "C=" + c_.string(), "--script", f.string(), "--shots",
-                                            shots().string(), manager_test::kStartBatch});
-    fs::remove(host("KPCRUN.BAT"));
+                                            shots().string(), manager_test::kKobat});
     EXPECT_EQ(r.status, 0) << joined(r.lines);
     EXPECT_TRUE(has_line(r, manager_test::kExitLine) && !has_line(r, "idle")) << joined(r.lines);
     return r;

@@ -40,9 +40,10 @@ class SetupRun : public ::testing::Test {
   }
 
   // D:\SETUP.EXE from D:\ with the script and options; the run must end well.
+  // Before each shot the pointer is parked in the bottom-right corner.
   kpc_test::HostRun setup(const std::string& script, std::vector<std::string> options = {}) {
     const fs::path f = dir_.path() / "script.txt";
-    kpc_test::write_file(f, script);
+    kpc_test::write_file(f, fixtures_test::pointer_parked_before_shots(script));
     std::vector<std::string> args = {"win",     "--drive", "C=" + c_.string(), "--drive", "D=" + medium_.string(),
                                      "--cd",    "D:\\",    "--script",         f.string(), "--shots",
                                      shots().string()};

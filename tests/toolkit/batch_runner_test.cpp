@@ -107,18 +107,24 @@ TEST_F(BatchRun, ReplacesAHiddenSystemBatchFileAndWritesTextsUnchanged) {
       << out;
 }
 
+// A full disk refuses _.bat at once; one that fills up part-way takes its
+// first two lines (15 bytes) and not the third: either way no _.bat is left.
 TEST_F(BatchRun, FullDiskReturnsZeroWithGraphicsOnAndNoKeys) {
-  auto r = run("scandisk", {"--disk-full"});
-  EXPECT_EQ(r.status, 0) << joined(r.lines);
-  EXPECT_EQ(r.lines, (std::vector<std::string>{
-                         "run C:\\WORK\\TKBATCH.EXE",
-                         "text exit_and_run 0, graphics on, 0 keys",
-                         "text ring empty",
-                         "exit 0 C:\\WORK\\TKBATCH.EXE",
-                         "exec 0 C:\\WORK tkbatch scandisk",
-                     }))
-      << joined(r.lines);
-  EXPECT_FALSE(batch_file_there());
+  const std::vector<std::string> cases[] = {{"--disk-full"}, {"--disk-free", "20"}};
+  for (const auto& options : cases) {
+    SCOPED_TRACE(options.front());
+    auto r = run("scandisk", options);
+    EXPECT_EQ(r.status, 0) << joined(r.lines);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{
+                           "run C:\\WORK\\TKBATCH.EXE",
+                           "text exit_and_run 0, graphics on, 0 keys",
+                           "text ring empty",
+                           "exit 0 C:\\WORK\\TKBATCH.EXE",
+                           "exec 0 C:\\WORK tkbatch scandisk",
+                       }))
+        << joined(r.lines);
+    EXPECT_FALSE(batch_file_there());
+  }
 }
 
 // In-process: a refusal returns, so it can be watched from here.

@@ -2,6 +2,7 @@
 // screen.
 #include <array>
 #include <cstring>
+#include <filesystem>
 
 #include "tests/toolkit/mouse_bmp_fixture.h"
 #include "toolkit/graphics/graphics_init.h"
@@ -403,6 +404,12 @@ TEST_F(BmpTest, SaveBmpWritesFourBitRowsWithTheScreenRightOfTheRectangleAsFill) 
   EXPECT_EQ(get32(e, 22), 10u);
   EXPECT_EQ(save_bmp("C:\\NO\\SUCH.BMP", 0, 0, 9, 9), 0);
   EXPECT_STREQ(bmp_error_text, "a new BMP file cannot be created");
+
+  // A disk that fills up after the header: no partial file is left.
+  pc::machine().faults.disk_free = 100;
+  EXPECT_EQ(save_bmp("C:\\PART.BMP", 0, 0, 99, 99), 0);
+  EXPECT_STREQ(bmp_error_text, "the BMP file cannot be written");
+  EXPECT_FALSE(std::filesystem::exists(drive() / "PART.BMP"));
 }
 
 TEST_F(BmpTest, SaveBmpIn256ColoursWritesBytesWithZeroFill) {

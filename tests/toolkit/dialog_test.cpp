@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/far_call.h"
 #include "platform/interrupts.h"
+#include "toolkit/font/cclib_font.h"
 #include "tests/toolkit/dialog_fixture.h"
 
 namespace tkd_test {
@@ -70,6 +72,94 @@ TEST_F(DialogTest, MessageBoxEndsByOkOrByEscAndTheCloseBox) {
     EXPECT_EQ(d.result(), c.result);
     expect_closed_and_restored(d);
   }
+}
+
+// Cancel (370, 275)-(456, 299) ends the dialog with 0 when the press is
+// released on it; released elsewhere it does nothing and OK still answers.
+TEST_F(DialogTest, CancelEndsOnlyWhenReleasedOnIt) {
+  const struct {
+    const char* name;
+    const char* script;
+    std::int16_t result;
+  } cases[] = {
+      {"released on Cancel", "move 410 285\nclick\n", 0},
+      {"released outside", "move 410 285\npress\nwait 30\nmove 300 240\nwait 30\nrelease\nkey alt-o\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialog d;
+    open(d);
+    d.set_draggable(0);
+    d.add_ok(107, 110);
+    d.add_cancel(200, 110);
+    script(c.script);
+    d.run();
+    EXPECT_EQ(d.result(), c.result);
+    expect_closed_and_restored(d);
+  }
+}
+
+// The title starts at ((w - 5 - 20) / 16 - (strlen + 1) / 2) * 8 + 20 from
+// the dialog's left edge, 40 in place of 20 with the help button: 132 and 116
+// for "Title" in the 300-pixel dialog.
+TEST_F(DialogTest, TheTitleLeavesRoomForTheHelpButton) {
+  auto leftmost = [](int x1, int y1, int x2, int y2) {
+    const std::vector<std::uint8_t> a = area(x1, y1, x2, y2);
+    const int w = x2 - x1 + 1;
+    int best = -1;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const int x = x1 + static_cast<int>(i) % w;
+      if (a[i] == 14 && (best < 0 || x < best)) best = x;
+    }
+    return best;
+  };
+  // Where the first lit column of "Title" lies within its cell.
+  pc::setviewport(0, 0, 639, 479, 1);
+  pc::setfillstyle(pc::SOLID_FILL, 0);
+  pc::bar(0, 0, 100, 20);
+  pc::setcolor(14);
+  font_text(0, 0, "Title");
+  const int glyph = leftmost(0, 0, 100, 15);
+  ASSERT_GE(glyph, 0);
+  paint_background();
+  for (const auto& [help, t] : {std::pair{0, 132}, std::pair{1, 116}}) {
+    SCOPED_TRACE(help);
+    Dialog d;
+    open(d, static_cast<std::int16_t>(help));
+    EXPECT_EQ(leftmost(kX1, kY1 + 6, kX2, kY1 + 21), kX1 + t + glyph);
+    d.close();
+  }
+}
+
+// A drag whose client area cannot be saved (XMS allocates nothing more)
+// leaves the dialog where it was, still working.
+TEST_F(DialogTest, ADragWhoseClientAreaCannotBeSavedLeavesTheDialog) {
+  Dialog d;
+  open(d);
+  d.add_ok(107, 110);
+  pc::set_far_function(pc::XmsDriver::kEntry, [](pc::REGS& r, pc::SREGS& s) {
+    if (r.h.ah == 0x09) {
+      r.x.ax = 0;
+      r.h.bl = 0xA0;
+      return;
+    }
+    pc::machine().xms.call(r, s);
+  });
+  std::int16_t rect[4] = {};
+  HotkeyButton look;
+  look.create("Go", 0, 0, 30, 50);
+  d.add_control(&look);
+  on_action = [&] { d.get_rect(&rect[0], &rect[1], &rect[2], &rect[3]); };
+  look.action = run_on_action;
+  script("move 300 178\npress\nwait 30\nmove 320 208\nwait 30\nrelease\nwait 30\n"
+         "move 215 225\nwait 30\nclick\nwait 30\nmove 300 285\nwait 30\nclick\n");
+  d.run();
+  EXPECT_EQ(rect[0], kX1);
+  EXPECT_EQ(rect[1], kY1);
+  EXPECT_EQ(rect[2], kX2);
+  EXPECT_EQ(rect[3], kY2);
+  EXPECT_EQ(d.result(), 1) << "OK answers where it was";
+  expect_closed_and_restored(d);
 }
 
 TEST_F(DialogTest, WithoutButtonsTheCloseBoxStartsFocused) {

@@ -190,11 +190,20 @@ TEST_F(FileDialogTest, TheResultFollowsWhatWasTypedAndChosen) {
        "C:\\DATA\\B.TXT"},
       {"an entry after a typed folder", "C:\\", "", "text DATA\\\nkey enter\nkey down\nkey down\nkey enter", 1,
        "DATA\\C.DOC"},
-      {"an entry with nothing typed", "C:\\DATA", "C:\\DATA\\*.TXT", "key tab\nkey enter", 1, "A.TXT"},
-      {"a folder chosen with Enter", "C:\\", "C:\\OLD", "key tab\nkey down\nkey enter", 1, "REPORT"},
-      {"a folder chosen with OK", "C:\\", "C:\\OLD", "key tab\nkey down\nkey alt-o\nkey esc", 0, "C:\\OLD"},
-      {"a file chosen with OK", "C:\\DATA", "C:\\DATA\\*.TXT", "key tab\nkey down\nkey alt-o", 1, "B.TXT"},
-      {"a file chosen with Tab to OK", "C:\\DATA", "C:\\DATA\\*.TXT", "key tab\nkey tab\nkey enter", 1, "A.TXT"},
+      // Entries are found in the folder listed, whatever the current folder
+      // holds: C:\REPORT is a folder, C:\OLD\REPORT a file.
+      {"an entry of the opening listing", "C:\\", "C:\\DATA\\*.TXT", "key tab\nkey enter", 1, "C:\\DATA\\A.TXT"},
+      {"an entry of a folder given without its backslash", "C:\\", "C:\\OLD", "key tab\nkey down\nkey enter", 1,
+       "C:\\OLD\\REPORT"},
+      {"an entry after a folder typed without its backslash", "C:\\", "", "text C:\\DATA\nkey enter\nkey enter", 1,
+       "C:\\DATA\\A.TXT"},
+      {"an entry after a typed drive", "C:\\DATA", "", "text C:\nkey enter\nkey enter", 1, "C:\\DATA\\A.TXT"},
+      {"an entry after a typed parent folder", "C:\\DATA", "", "text ..\nkey enter\nkey enter", 1, "C:\\ROOT.TXT"},
+      {"a read-only entry is refused by OK", "C:\\", "", "text C:\\ATTR\\*.*\nkey enter\nkey down down\nkey alt-o\nkey esc",
+       0, ""},
+      {"a file chosen with OK", "C:\\DATA", "C:\\DATA\\*.TXT", "key tab\nkey down\nkey alt-o", 1, "C:\\DATA\\B.TXT"},
+      {"a file chosen with Tab to OK", "C:\\DATA", "C:\\DATA\\*.TXT", "key tab\nkey tab\nkey enter", 1,
+       "C:\\DATA\\A.TXT"},
       {"OK on a pattern, then OK on an entry", "C:\\", "",
        "text C:\\DATA\\*.TXT\nkey alt-o\nkey down\nkey alt-o", 1, "C:\\DATA\\B.TXT"},
       {"OK on a pattern of one file", "C:\\", "", "text C:\\DATA\\*.DOC\nkey alt-o", 1, "C:\\DATA\\*.DOC"},
@@ -425,6 +434,32 @@ TEST_F(FileDialogFloppy, ADriveThatDoesNotAnswerWarnsAndKeepsTheDialog) {
   script("key enter\nkey enter\n");  // the two warnings
   EXPECT_EQ(list_files("a:x.txt", file_names), -1);
   EXPECT_EQ(path_kind("A:\\X.TXT"), -1);
+}
+
+// The pointer becomes the hourglass (int 33h function 9) only while a floppy
+// drive is probed: a listing and a choice on C: never show it.
+TEST_F(FileDialogFloppy, TheHourglassShowsOnlyWhileAFloppyIsProbed) {
+  const struct {
+    const char* initial;
+    const char* out;
+    bool hourglass;
+  } cases[] = {{"C:\\DATA\\*.TXT", "C:\\DATA\\A.TXT", false}, {"A:\\*.*", "A:\\X.TXT", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.initial);
+    std::vector<std::int16_t> shapes;
+    pc::set_interrupt_handler(0x33, [&](pc::REGS& r, pc::SREGS& s) {
+      if (r.x.ax == 9) shapes.push_back(mouse_get_cursor());
+      pc::machine().mouse.int33(r, s);
+    });
+    probe_cursors.clear();
+    std::string out;
+    EXPECT_EQ(run_dialog(c.initial, "key tab\nkey enter", out), 1);
+    EXPECT_EQ(out, c.out);
+    EXPECT_EQ(std::count(shapes.begin(), shapes.end(), CURSOR_HOURGLASS) > 0, c.hourglass);
+    EXPECT_EQ(!probe_cursors.empty(), c.hourglass);
+    for (std::int16_t k : probe_cursors) EXPECT_EQ(k, CURSOR_HOURGLASS);
+    EXPECT_EQ(mouse_get_cursor(), CURSOR_ARROW);
+  }
 }
 
 TEST_F(FileDialogFloppy, AnEntryWhoseDriveStopsAnsweringEndsWithEnterButNotWithOk) {

@@ -3,6 +3,7 @@
 // the hue ramp.
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "graphics_fixture.h"
@@ -160,6 +161,10 @@ TEST(HsvToRgb, ConvertsHueSaturationAndValue) {
       {{-90, 1, 1}, {0.5f, 0, 1}},  // outside 0-360: the same angle inside
       {{450, 1, 1}, {0.5f, 1, 0}},
       {{std::nextafter(360.0f, 0.0f), 1, 1}, {1, 0, 0}},  // red, not magenta
+      // A hue that is no number is taken as 0.
+      {{std::numeric_limits<float>::infinity(), 1, 1}, {1, 0, 0}},
+      {{-std::numeric_limits<float>::infinity(), 0.5f, 1}, {1, 0.5f, 0.5f}},
+      {{std::numeric_limits<float>::quiet_NaN(), 1, 1}, {1, 0, 0}},
   };
   for (const Case& c : cases) {
     RgbColor out{-1, -1, -1};

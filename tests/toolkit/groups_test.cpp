@@ -71,6 +71,92 @@ TEST_F(GroupsTest, RadioClickSelectsARow) {
   EXPECT_EQ(g.selection(), 2);
 }
 
+// A click on the title or the frame only focuses a group; one on a row's band
+// selects it (radio) or toggles it (check). The group spans (40, 50)-(x2, 137).
+TEST_F(GroupsTest, AClickOnARowChangesItAndOnTheFrameOnlyFocuses) {
+  const struct {
+    const char* where;
+    const char* click;
+    bool row;
+  } places[] = {
+      {"the title", "click 60 56\n", false},
+      {"the left frame", "click 41 95\n", false},
+      {"the bottom frame", "click 60 136\n", false},
+      {"row 1's band", "click 60 95\n", true},
+  };
+  for (const auto& p : places) {
+    for (int radio = 0; radio < 2; ++radio) {
+      SCOPED_TRACE(std::string(p.where) + (radio ? ", radio" : ", check"));
+      SetUp();
+      RadioGroup r;
+      CheckGroup c;
+      ItemGroupDesc d = desc(3);
+      const std::int16_t none[3] = {0, 0, 0};
+      c.set_states(3, none);
+      if (radio)
+        r.create(&d);
+      else
+        c.create(&d);
+      script(p.click);
+      while (!script_spent()) mouse_buttons();
+      if (radio)
+        r.on_mouse();
+      else
+        c.on_mouse();
+      EXPECT_EQ(radio ? r.focused : c.focused, 1);
+      EXPECT_EQ(radio ? r.active : c.active, 0);
+      std::int16_t states[3] = {};
+      c.get_states(states);
+      if (radio) {
+        EXPECT_EQ(r.selection(), p.row ? 2 : 1);
+      } else {
+        EXPECT_EQ(states[1], p.row ? 1 : 0);
+        EXPECT_EQ(mark_pixels(1) > 0, p.row);
+        EXPECT_EQ(c.current, p.row ? 1 : 0);
+      }
+    }
+  }
+}
+
+// select on a focused group moves the highlight and the dot to the new row
+// and leaves the frame and the title as they were.
+TEST_F(GroupsTest, RadioSelectOnAFocusedGroupMovesTheHighlight) {
+  RadioGroup g;
+  ItemGroupDesc d = desc(3);
+  g.create(&d);
+  g.set_focus(1);
+  auto bar = [&](int i) { return pixel(g.x2 - 8, 50 + 23 + 20 * i); };
+  auto dot = [&](int i) { return count_colour(40 + 9, 50 + 29 + 20 * i, 40 + 13, 50 + 33 + 20 * i, 12); };
+  const std::uint8_t lit = bar(0), plain = bar(1);
+  ASSERT_NE(lit, plain);
+  const auto frame = area(40, 50, g.x2, 50 + 20);
+  g.select(1);
+  EXPECT_EQ(bar(0), plain);
+  EXPECT_EQ(bar(1), lit);
+  EXPECT_EQ(dot(0), 0);
+  EXPECT_GT(dot(1), 0);
+  EXPECT_EQ(area(40, 50, g.x2, 50 + 20), frame);
+}
+
+// Space on a focused check group holds the pressed look for 100 ms, then
+// shows the toggled mark.
+TEST_F(GroupsTest, CheckSpaceShowsThePressedLookFor100Ms) {
+  CheckGroup g;
+  const std::int16_t none[2] = {0, 0};
+  g.set_states(2, none);
+  ItemGroupDesc d = desc(2);
+  g.create(&d);
+  g.set_focus(1);
+  const std::uint8_t focused_bar = pixel(g.x2 - 8, 50 + 23);
+  pc::Machine& m = pc::machine();
+  const std::uint64_t start = m.clock.now_ms();
+  g.on_key(KEY_SPACE);
+  EXPECT_EQ(m.clock.now_ms() - start, 100u);
+  EXPECT_GT(mark_pixels(0), 0);
+  EXPECT_EQ(pixel(g.x2 - 8, 50 + 23), focused_bar) << "the focused look again";
+  EXPECT_EQ(g.active, 0);
+}
+
 TEST_F(GroupsTest, CheckSpaceTogglesAndOnlyAOneIsChecked) {
   CheckGroup g;
   const std::int16_t start[3] = {1, 2, 0};

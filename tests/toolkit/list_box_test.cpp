@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "tests/toolkit/input_fixture.h"
+#include "toolkit/windows/dialog.h"
 
 namespace tki_test {
 namespace {
 
 std::vector<char> redraws;  // 'r' per redraw callback
 void count_redraw() { redraws.push_back('r'); }
+int list_actions = 0;
+void count_list_action() { ++list_actions; }
 
 class ListBoxTest : public InputMachine {
  protected:
@@ -131,6 +134,62 @@ TEST_F(ListBoxTest, ThumbOffsetsByBothFormulas) {
   for (int i = 0; i < 4; ++i) list.on_key(KEY_DOWN);
   EXPECT_EQ(list.scroll_bar.position, 4);
   EXPECT_EQ(list.scroll_bar.thumb, thumb_offset(63, 4, 4));
+}
+
+// The bar of a list of 40 items in 3 rows at (40, 50): the second arrow held
+// steps about one line per 100 ms; the page-forward area held steps one page
+// only; the first arrow at the start moves nothing.
+TEST_F(ListBoxTest, AHeldArrowRepeatsAndAPageStepsOncePerPress) {
+  const struct {
+    const char* what;
+    int along;  // pixels down the bar from its top, y1 + 21
+    std::int16_t start_top;
+    int hold_ms;
+    std::int16_t low, high;  // the selection after the release, from 1
+  } cases[] = {
+      {"second arrow, 1 s", 55, 0, 1000, 9, 12},
+      {"second arrow, 300 ms", 55, 0, 300, 3, 5},
+      {"page forward, 1 s", 40, 0, 1000, 9, 9},
+      {"first arrow at the start", 8, 0, 500, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    make(40, 3);
+    const int x = list.x2 - 20 + 8, y = 50 + 21 + c.along;
+    script("move " + std::to_string(x) + " " + std::to_string(y) + "\npress\nwait " + std::to_string(c.hold_ms) +
+           "\nrelease\n");
+    while (mouse_buttons() == 0) {
+    }
+    list.on_mouse();
+    EXPECT_GE(list.selection(), c.low);
+    EXPECT_LE(list.selection(), c.high);
+    EXPECT_EQ(list.scroll_bar.position + 1, list.selection());
+    // The list came back on the release: the button is up, and the release
+    // is taken once it has stood its time.
+    EXPECT_EQ(mouse_buttons(), 0);
+    for (int i = 0; i < 100000 && !script_spent(); ++i) mouse_buttons();
+    EXPECT_TRUE(script_spent());
+  }
+}
+
+// Enter in a focused list runs its action and is not used up: the dialog's
+// OK takes it.
+TEST_F(ListBoxTest, EnterInADialogRunsTheActionAndPressesOk) {
+  Dialog dlg;
+  dlg.open("T", 20, 20, 400, 300, 1);
+  ASSERT_EQ(dlg.dialog_open, 1);
+  dlg.add_ok(200, 200);
+  make(5, 3);
+  list.action = count_list_action;
+  list_actions = 0;
+  dlg.add_control(&list);
+  script("key down enter\n");
+  dlg.run();
+  EXPECT_EQ(dlg.result(), 1);
+  EXPECT_EQ(list_actions, 1);
+  EXPECT_EQ(list.selection(), 2);
+  dlg.close();
 }
 
 TEST_F(ListBoxTest, TheLatchHoldsOneStep) {

@@ -114,13 +114,18 @@ TEST_F(MessageBoxTest, InputBoxGivesTheTextOnlyAfterOk) {
       {"key enter", 1, ""},
       {"text abc\nkey esc", 0, "keep"},
       {"text abc\nkey alt-c", 0, "keep"},
+      // 40 letters: the field takes 31, the most the caller's 32 bytes hold.
+      {"text abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN\nkey enter", 1, "abcdefghijklmnopqrstuvwxyzABCDE"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    char out[32] = "keep";
+    // The caller's 32 bytes, and one after them that is not the caller's.
+    char buffer[33] = "keep";
+    buffer[32] = 'Z';
     script(std::string(c.keys) + "\n");
-    EXPECT_EQ(input_box("T", out), c.result);
-    EXPECT_STREQ(out, c.out);
+    EXPECT_EQ(input_box("T", buffer), c.result);
+    EXPECT_STREQ(buffer, c.out);
+    EXPECT_EQ(buffer[32], 'Z');
     EXPECT_EQ(screen(), before_);
   }
 }

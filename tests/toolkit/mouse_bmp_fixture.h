@@ -69,7 +69,7 @@ class ToolkitMachine : public tk_test::MachineTest {
   // Polls the mouse (int 33h function 3, bypassing the log) until the
   // script is spent.
   void deliver_script() {
-    for (int i = 0; i < 50 && !pc::machine().input.spent(); ++i) {
+    for (int i = 0; i < 1000 && !pc::machine().input.spent(); ++i) {
       pc::REGS r{};
       r.x.ax = 3;
       pc::SREGS s{};

@@ -52,6 +52,9 @@ class PopupMenuTest : public UiMachine {
     EXPECT_TRUE(script_spent());
     EXPECT_TRUE(pc::machine().xms.blocks().empty()) << "the saved screen's block is given back";
   }
+  static void on_shot(std::function<void(const std::string&)> f) {
+    pc::machine().input.set_shot_sink(std::move(f));
+  }
   std::vector<std::uint8_t> background_;
 };
 
@@ -297,6 +300,89 @@ TEST_F(PopupMenuTest, TitleDragMovesTheMenuWithinItsLimits) {
     EXPECT_EQ(chosen_item(), 0) << "still a working menu";
     expect_closed_and_restored(m);
   }
+}
+
+// How item i looks on the screen: its bar's fill, the bullet raised or
+// sunken, the colour of its text.
+struct ItemLook {
+  std::uint8_t bar;
+  std::uint8_t bar_top;  // the bar's top line, inside its frame: dark when it is sunken
+  bool sunken_bullet;
+  std::uint8_t text;
+  bool operator==(const ItemLook&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const ItemLook& l) {
+  return os << "bar " << int(l.bar) << " top " << int(l.bar_top) << (l.sunken_bullet ? ", sunken bullet" : ", raised bullet") << ", text "
+            << int(l.text);
+}
+
+// The looks of the items and of the close box at four moments of a run, the
+// second item disabled: opened (the first highlighted), Down (the disabled one
+// highlighted), the close box pressed, the third item pressed.
+TEST_F(PopupMenuTest, ItemsAndTheCloseBoxShowEachLook) {
+  auto look = [](int i, int x, int y) {
+    const int cx = x + 13, cy = y + 22 * i + 39;
+    std::uint8_t text = 0xFF;
+    for (std::uint8_t c : {0, 15, 8})
+      if (count_colour(x + 28, y + 22 * i + 31, x + 80, y + 22 * i + 49, c) > 0) text = c;
+    return ItemLook{pixel(x + 118, y + 22 * i + 45), pixel(x + 118, y + 22 * i + 29),
+                    pixel(cx - 3, cy - 3) == 8 && pixel(cx, cy + 2) == 0, text};
+  };
+  const ItemLook normal{7, 7, false, 0}, lit{1, 1, true, 15}, pressed{1, 8, true, 15}, grey{7, 7, false, 8},
+      grey_lit{1, 1, true, 8};
+  MenuDef def = four_items();
+  PopupMenu m;
+  open(m, def);
+  m.set_item_enabled(2, 0);
+  std::vector<std::vector<ItemLook>> items;
+  std::vector<std::uint8_t> close_box;
+  on_shot([&](const std::string&) {
+    items.push_back({look(0, kX, kY), look(1, kX, kY), look(2, kX, kY)});
+    close_box.push_back(pixel(kX + 5 + 3, kY + 5 + 13));  // the box's face, off its X and the pointer
+  });
+  script("shot a.png\nkey down\nwait 30\nshot b.png\n"
+         "move 112 62\nwait 30\npress\nwait 30\nshot c.png\nmove 500 400\nwait 30\nrelease\nwait 30\n"
+         "move 150 " + std::to_string(row_y(2)) + "\nwait 30\npress\nwait 30\nshot d.png\n"
+         "move 500 400\nwait 30\nrelease\nwait 30\nkey esc\n");
+  m.run();
+  pc::machine().input.set_shot_sink(nullptr);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0], (std::vector<ItemLook>{lit, grey, normal}));
+  EXPECT_EQ(items[1], (std::vector<ItemLook>{normal, grey_lit, normal}));
+  EXPECT_EQ(items[3], (std::vector<ItemLook>{normal, grey, pressed}));
+  EXPECT_EQ(close_box, (std::vector<std::uint8_t>{7, 7, 3, 7}));
+  EXPECT_EQ(chosen_item(), -1) << "both presses were released elsewhere";
+  expect_closed_and_restored(m);
+}
+
+std::vector<std::string> hints_seen;
+void record_hint(const char* hint) { hints_seen.emplace_back(hint ? hint : "(none)"); }
+
+// The highlight callback hears the first item's hint at open and each new
+// item's hint as the highlight moves; a right click outside moves the menu
+// there when it is draggable.
+TEST_F(PopupMenuTest, TheHighlightCallbackAndTheRightClickMove) {
+  hints_seen.clear();
+  MenuDef def{"Menu", 3, 11, "title", {{" A", hit<0>, "a"}, {" B", hit<1>, "b"}, {" C", hit<2>, "c"}}};
+  PopupMenu m;
+  m.set_position(kX, kY);
+  m.set_close_first(1);
+  m.set_highlight_callback(record_hint);
+  ASSERT_EQ(m.open(&def), 1);
+  EXPECT_EQ(hints_seen, std::vector<std::string>{"a"});
+  std::vector<std::int16_t> corners;
+  on_shot([&](const std::string&) {
+    corners.push_back(m.rect_x1);
+    corners.push_back(m.rect_y1);
+  });
+  script("key down\nkey down\nwait 30\nclick right 300 200\nwait 30\nshot moved.png\n"
+         "move 350 " + std::to_string(200 + 40 + 22) + "\nwait 30\nkey esc\n");
+  m.run();
+  pc::machine().input.set_shot_sink(nullptr);
+  EXPECT_EQ(corners, (std::vector<std::int16_t>{300, 200}));
+  EXPECT_EQ(hints_seen, (std::vector<std::string>{"a", "b", "c", "b"}));
+  EXPECT_EQ(chosen_item(), -1);
+  expect_closed_and_restored(m);
 }
 
 void remember_hint(const char*) {}

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/far_call.h"
 #include "tests/toolkit/font_fixture.h"
 
 namespace tkf_test {
@@ -109,6 +110,38 @@ TEST_F(WindowTest, AWindowThatCannotSaveLeavesScreenAndViewportAlone) {
   w.printf(0, 0, 15, "%s", "text");
   EXPECT_EQ(viewport(), (View{5, 6, 300, 200, 0}));
   EXPECT_TRUE(same_picture(before, screen()));
+}
+
+// A close whose restore fails (every XMS move refused) keeps the window open
+// and saved, its viewport current; the next close, with moves working again,
+// gives the screen back.
+TEST_F(WindowTest, ACloseWhoseRestoreFailsKeepsTheWindowOpen) {
+  for (std::int16_t mode : {0, 1}) {
+    SCOPED_TRACE("save mode " + std::to_string(mode));
+    const Picture before = screen();
+    Window w;
+    w.open(100, 80, 400, 300, mode);
+    ASSERT_EQ(w.is_open, 1);
+    const Picture open = screen();
+    pc::set_far_function(pc::XmsDriver::kEntry, [](pc::REGS& r, pc::SREGS& s) {
+      if (r.h.ah == 0x0B) {
+        r.x.ax = 0;
+        r.h.bl = 0xA7;
+        return;
+      }
+      pc::machine().xms.call(r, s);
+    });
+    w.close();
+    EXPECT_EQ(w.is_open, 1);
+    EXPECT_EQ(w.saved, 1);
+    EXPECT_EQ(viewport(), (View{100, 80, 400, 300, 1}));
+    EXPECT_TRUE(same_picture(open, screen()));
+    pc::set_far_function(pc::XmsDriver::kEntry,
+                         [](pc::REGS& r, pc::SREGS& s) { pc::machine().xms.call(r, s); });
+    w.close();
+    EXPECT_EQ(w.is_open, 0);
+    EXPECT_TRUE(same_picture(before, screen()));
+  }
 }
 
 TEST_F(WindowTest, RectanglesAreNormalised) {

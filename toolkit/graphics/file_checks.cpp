@@ -42,6 +42,8 @@ bool floppy_answers(int drive) {
 
 }  // namespace
 
+bool names_floppy_drive(const char* path) { return floppy_drive_of(path) != kNoFloppy; }
+
 std::int16_t floppy_ready(const char* path) {
   const int drive = floppy_drive_of(path);
   if (drive == kNoFloppy) return 1;

@@ -11,3 +11,5 @@
 std::int16_t file_exists(const char* path);
 // 1 when the path names no floppy drive, or names one that answers; else 0.
 std::int16_t floppy_ready(const char* path);
+// Whether the path names a floppy drive, which floppy_ready would probe.
+bool names_floppy_drive(const char* path);

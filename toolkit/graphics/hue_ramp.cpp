@@ -13,8 +13,8 @@ void hsv_to_rgb(RgbColor* out, const HsvColor* in) {
     return;
   }
   // Hues are angles: one outside 0 to 360 is brought into that range first,
-  // and 360 is 0.
-  float h = std::fmod(in->h, 360.0f);
+  // and 360 is 0; a hue that is no number (infinite or NaN) is taken as 0.
+  float h = std::isfinite(in->h) ? std::fmod(in->h, 360.0f) : 0.0f;
   if (h < 0.0f) h += 360.0f;
   if (h >= 360.0f) h = 0.0f;
   h = h / 60.0f;

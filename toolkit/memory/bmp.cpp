@@ -369,6 +369,8 @@ std::int16_t save_bmp(const char* path, std::int16_t x1, std::int16_t y1, std::i
   }
   if (pc::fclose(f) != 0) ok = false;
   if (!ok) {
+    // A picture cut short is no picture: the partial file goes.
+    pc::remove(path);
     set_error("the BMP file cannot be written");
     return 0;
   }

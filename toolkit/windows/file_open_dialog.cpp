@@ -71,9 +71,10 @@ void prefixed(char* out, std::size_t size, const char* name) {
 
 bool has_wildcard(const char* s) { return char_in_string('*', s) || char_in_string('?', s); }
 
-// floppy_ready under the hourglass pointer, and the warning when the drive
-// does not answer.
+// floppy_ready, under the hourglass pointer while a floppy drive is probed,
+// and the warning when the drive does not answer.
 bool drive_answers(const char* path) {
+  if (!names_floppy_drive(path)) return true;
   mouse_set_cursor(CURSOR_HOURGLASS);
   const bool ready = floppy_ready(path) != 0;
   mouse_set_cursor(CURSOR_ARROW);
@@ -91,17 +92,38 @@ I kind_of(const char* path) {
   return 0;
 }
 
-// folder_prefix := text up to and including its last '\' or ':'. A trail
-// byte of GB2312 is never one of them, so the scan needs no character steps.
-void split_typed_text(const char* text) {
-  folder_prefix[0] = '\0';
+// The folder whose names the last listing holds, as the prefix that finds
+// its entries: what folder_prefix becomes when the listing is shown.
+char listed_folder[kFolderPrefixSize] = {};
+
+// out := text up to and including its last '\' or ':'. A trail byte of
+// GB2312 is never one of them, so the scan needs no character steps.
+void folder_part(char* out, const char* text) {
+  out[0] = '\0';
   std::size_t end = std::strlen(text);
   while (end > 0 && text[end - 1] != '\\' && text[end - 1] != ':') --end;
   if (end == 0) return;
   if (end > static_cast<std::size_t>(kFolderPrefixSize - 1)) end = kFolderPrefixSize - 1;
-  std::memcpy(folder_prefix, text, end);
-  folder_prefix[end] = '\0';
+  std::memcpy(out, text, end);
+  out[end] = '\0';
 }
+
+// listed_folder for a listing of `path` as given, searched as `search` (the
+// full path, with the file pattern appended when `path` named a folder or a
+// root). The folder part of `path` as typed, unless that is not the folder
+// listed: a folder named without its final '\' (C:\DATA, ..) or a bare
+// drive (C:, C:*.TXT), whose entries are found through the full path.
+void note_listed_folder(const char* path, const char* search, bool pattern_appended) {
+  const std::size_t len = std::strlen(path);
+  folder_part(listed_folder, path);
+  const bool folder_without_backslash = pattern_appended && (len == 0 || path[len - 1] != '\\');
+  const std::size_t flen = std::strlen(listed_folder);
+  const bool drive_relative = flen > 0 && listed_folder[flen - 1] == ':';
+  if (folder_without_backslash || drive_relative) folder_part(listed_folder, search);
+}
+
+// The listing's folder becomes the prefix of its entries.
+void take_listed_folder() { std::memcpy(folder_prefix, listed_folder, sizeof folder_prefix); }
 
 // The selected list entry; null for an empty list.
 const char* selected_entry() {
@@ -137,7 +159,7 @@ void name_action() {
     end_dialog(1);
     return;
   }
-  split_typed_text(text);
+  take_listed_folder();
   prefix_valid = 0;
   // The same Enter reaches the list next: it must not choose.
   skip_list_enter = 1;
@@ -168,7 +190,6 @@ void ok_action() {
   }
   char text[TextField::kTextSize] = {};
   file_name_field.get_text(text);
-  split_typed_text(text);
   prefix_valid = 0;
   const I n = list_files(text, file_names);
   if (n == -1) return;
@@ -176,6 +197,7 @@ void ok_action() {
     end_dialog(1);
     return;
   }
+  take_listed_folder();
   show_listing(n, file_ok_button);
 }
 
@@ -210,6 +232,7 @@ std::int16_t list_files(const char* pattern, char** table) {
   if (pc::_fullpath(search, path, kFullPathSize) == nullptr) return 0;
   if (!drive_answers(search)) return -1;
   const std::size_t len = std::strlen(search);
+  bool appended = false;
   if (!has_wildcard(search) && len > 3) {
     const I k = kind_of(search);
     if (k == -1) return -1;
@@ -217,9 +240,13 @@ std::int16_t list_files(const char* pattern, char** table) {
     if (k == 2) {
       append_cut(search, sizeof search, "\\");
       append_cut(search, sizeof search, kAllFiles);
+      appended = true;
     }
   }
-  if (len == 3) append_cut(search, sizeof search, kAllFiles);
+  if (len == 3) {
+    append_cut(search, sizeof search, kAllFiles);
+    appended = true;
+  }
 
   pc::ffblk found{};
   if (pc::findfirst(search, &found, 0) != 0) return 0;
@@ -232,6 +259,7 @@ std::int16_t list_files(const char* pattern, char** table) {
     std::strncpy(name, found.ff_name, kNameCopy);
     table[count++] = name;
   } while (count < kMaxListed && pc::findnext(&found) == 0);
+  if (count > 0) note_listed_folder(path, search, appended);
   return count;
 }
 
@@ -265,6 +293,7 @@ std::int16_t open_file_dialog(const char* title, char* buffer) {
   file_dialog.add_control(&file_name_field);
 
   const I n = list_files(buffer, file_names);
+  if (n > 0) take_listed_folder();
   const ItemGroupDesc list{15, 110, kListWidth, static_cast<std::uint16_t>(n < 1 ? 0 : n), kListHotkey, 'L',
                            "文件列表", file_names};
   file_list.create(&list, kListRows);

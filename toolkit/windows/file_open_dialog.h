@@ -29,7 +29,7 @@ extern HotkeyButton file_ok_button;
 
 // The module's state.
 extern char* file_names[kFileNameSlots];
-extern char folder_prefix[kFolderPrefixSize];  // the folder part of the last typed text
+extern char folder_prefix[kFolderPrefixSize];  // the folder of the listing shown
 extern std::int16_t prefix_valid;              // 1: folder_prefix goes before a name
 extern std::int16_t dialog_outcome;            // 0 cancelled, 1 typed text, 2 list entry
 extern std::int16_t skip_list_enter;           // the list's next action is swallowed
