@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/devices/vga.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -23,6 +24,7 @@ struct Claim {
   MemoryWriter writer;
   MemoryBlockReader block_reader;
   MemoryBlockWriter block_writer;
+  Vga* vga = nullptr;  // a card's window: bytes go straight to it
 };
 
 struct Buffer {
@@ -49,6 +51,7 @@ struct MemoryMap {
 // comes or goes. Outside the map, so that a byte access reaches it at once.
 struct LastClaim {
   std::uint32_t from = 0, size = 0;
+  Vga* vga = nullptr;  // the claim's card, if it is a card's window
   Region region;
 };
 LastClaim last_claim;
@@ -106,6 +109,7 @@ Region find_region(std::uint32_t a) {
   if (next != m.claims.end()) end = std::min(end, next->first);
   if (r.start >= kBdaStart + kBdaSize || end <= kBdaStart) {
     last_claim.region = r;
+    last_claim.vga = r.claim->vga;
     last_claim.from = r.start;
     last_claim.size = end - r.start;
   }
@@ -167,6 +171,20 @@ void claim_memory(std::uint16_t segment, std::uint32_t size, MemoryReader reader
       Claim{size, std::move(reader), std::move(writer), std::move(block_reader), std::move(block_writer)};
 }
 
+void claim_video_window(std::uint16_t segment, Vga& vga) {
+  claim_memory(
+      segment, Vga::kPlaneSize,
+      [&vga](std::uint32_t off) { return vga.read_window(static_cast<std::uint16_t>(off)); },
+      [&vga](std::uint32_t off, std::uint8_t v) { vga.write_window(static_cast<std::uint16_t>(off), v); },
+      [&vga](std::uint32_t off, std::uint8_t* dst, std::uint32_t len) {
+        vga.read_window_block(static_cast<std::uint16_t>(off), dst, len);
+      },
+      [&vga](std::uint32_t off, const std::uint8_t* src, std::uint32_t len) {
+        vga.write_window_block(static_cast<std::uint16_t>(off), src, len);
+      });
+  map().claims[static_cast<std::uint32_t>(segment) << 4].vga = &vga;
+}
+
 void release_memory(std::uint16_t segment) {
   map_changed();
   map().claims.erase(static_cast<std::uint32_t>(segment) << 4);
@@ -213,6 +231,7 @@ bool memory_mapped(FarPtr p, std::uint32_t len) {
 std::uint8_t memory_read(FarPtr p) {
   const std::uint32_t a = linear(p);
   if (a - last_claim.from < last_claim.size) {
+    if (last_claim.vga != nullptr) return last_claim.vga->read_window(static_cast<std::uint16_t>(a - last_claim.from));
     const Claim& c = *last_claim.region.claim;
     return c.reader ? c.reader(a - last_claim.region.start) : 0xFF;
   }
@@ -222,6 +241,10 @@ std::uint8_t memory_read(FarPtr p) {
 void memory_write(FarPtr p, std::uint8_t value) {
   const std::uint32_t a = linear(p);
   if (a - last_claim.from < last_claim.size) {
+    if (last_claim.vga != nullptr) {
+      last_claim.vga->write_window(static_cast<std::uint16_t>(a - last_claim.from), value);
+      return;
+    }
     const Claim& c = *last_claim.region.claim;
     if (c.writer) c.writer(a - last_claim.region.start, value);
     return;

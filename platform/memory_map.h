@@ -33,6 +33,12 @@ void claim_memory(std::uint16_t segment, std::uint32_t size, MemoryReader reader
                   MemoryBlockWriter block_writer = nullptr);
 void release_memory(std::uint16_t segment);
 
+class Vga;
+// Claims the card's 64 KB window at segment: bytes and blocks go to the
+// card's window accesses, a byte straight to the card, with no call through
+// a reader or a writer.
+void claim_video_window(std::uint16_t segment, Vga& vga);
+
 // Registers a buffer of the program and returns its real-mode address
 // (segment:0000); 0 when p is null, size is 0 or conventional memory is full.
 FarPtr register_buffer(void* p, std::uint32_t size);

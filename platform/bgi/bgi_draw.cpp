@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/bgi/bgi_internal.h"
+#include "platform/devices/vga.h"
+#include "platform/machine.h"
 
 namespace pc {
 
@@ -129,6 +131,13 @@ void putpixel(std::int16_t x, std::int16_t y, std::int16_t colour) {
   if (!s.active) return;
   const int sx = s.vp.left + x, sy = s.vp.top + y;
   if (!s.inside_clip(sx, sy)) return;
+  Vga& vga = machine().vga;
+  if (vga.kind() == Vga::Kind::Planar16 && !bgi::draw_through_ports()) {
+    // One bit in each plane: no call set-up.
+    if (sx >= 0 && sy >= 0 && sx < vga.width() && sy < vga.height())
+      vga.put_planar_pixel(sx, sy, static_cast<std::uint8_t>(colour & s.maxcolor));
+    return;
+  }
   Canvas c;
   if (c.usable() && sx >= 0 && sy >= 0 && sx < c.width() && sy < c.height())
     c.plot(sx, sy, static_cast<std::uint8_t>(colour & s.maxcolor), Op::Copy);

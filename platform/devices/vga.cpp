@@ -192,6 +192,11 @@ bool Vga::set_linear_mode(int width, int height) {
 
 // ---- Memory through the window ----
 
+void Vga::point_paths() {
+  read_at_ = read_plane_ >= 0 ? planes_.data() + static_cast<std::uint32_t>(read_plane_) * kPlaneSize : nullptr;
+  write_at_ = plain_plane_ >= 0 ? planes_.data() + static_cast<std::uint32_t>(plain_plane_) * kPlaneSize : nullptr;
+}
+
 void Vga::update_paths() {
   at_call_end_ = false;
   read_plane_ = -1;
@@ -213,6 +218,7 @@ void Vga::update_paths() {
       window_base_ = base;
     }
   }
+  point_paths();
 }
 
 std::array<std::uint8_t, 4> Vga::latches() const {
@@ -340,7 +346,21 @@ void Vga::end_planar_call(bool read, std::uint32_t latches) {
   plain_map_ = 0x0F;
   plain_plane_ = -1;
   window_plain_ = false;
+  point_paths();
   at_call_end_ = true;
+}
+
+void Vga::put_planar_pixel(int x, int y, std::uint8_t colour) {
+  const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
+  const auto keep = static_cast<std::uint8_t>(~mask);
+  std::uint8_t* cell = planes_.data() + static_cast<std::uint32_t>(y * bytes_per_row() + (x >> 3));
+  for (std::uint32_t p = 0; p < 4; ++p, cell += kPlaneSize) {
+    const std::uint8_t old = *cell;
+    latch_[p] = old;
+    *cell = static_cast<std::uint8_t>((old & keep) | ((colour >> p & 1) ? mask : 0));
+  }
+  latch_off_ = kNoLatchOff;
+  if (!at_call_end_) end_planar_call(false, 0);
 }
 
 void Vga::end_linear_call(int bank) {

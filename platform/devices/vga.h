@@ -102,16 +102,16 @@ class Vga {
 
   // The A000h window by offset.
   std::uint8_t read_window(std::uint16_t off) {
-    if (read_plane_ >= 0) {
+    if (read_at_ != nullptr) {
       latch_off_ = off;
-      return planes_[static_cast<std::uint32_t>(read_plane_) * kPlaneSize + off];
+      return read_at_[off];
     }
     if (window_plain_) return linear_[window_base_ + off];
     return read_window_slow(off);
   }
   void write_window(std::uint16_t off, std::uint8_t v) {
-    if (plain_plane_ >= 0 && latch_off_ != off) {
-      planes_[static_cast<std::uint32_t>(plain_plane_) * kPlaneSize + off] = v;
+    if (write_at_ != nullptr && latch_off_ != off) {
+      write_at_[off] = v;
       return;
     }
     if (plain_map_ != 0) {
@@ -146,6 +146,11 @@ class Vga {
   // index at 8 and the sequencer's at 2; when the call read the window, the
   // latches as its last read loaded them (plane p's in bits 8p-8p+7).
   void end_planar_call(bool read, std::uint32_t latches);
+  // One pixel of a 16-colour mode as the graphics library's putpixel draws it
+  // (x, y on the screen): the pixel's bit in each plane from the colour, the
+  // latches holding the byte's planes as they were before, and the registers
+  // as end_planar_call leaves them.
+  void put_planar_pixel(int x, int y, std::uint8_t colour);
   // A 256-colour call that reached the memory: the bank of its last access
   // selected through the sequencer (index 0Eh).
   void end_linear_call(int bank);
@@ -198,6 +203,8 @@ class Vga {
   void take_latches();
   // Works out the ways of a window byte from the registers.
   void update_paths();
+  // read_at_ and write_at_ from read_plane_ and plain_plane_.
+  void point_paths();
   void attr_write(std::uint8_t v);
   void dac_write(std::uint8_t v);
   std::uint8_t dac_read();
@@ -223,6 +230,10 @@ class Vga {
   int read_plane_ = -1;
   std::uint8_t plain_map_ = 0;
   int plain_plane_ = -1;  // the one plane of plain_map_, if it has one
+  // The plane bytes of read_plane_ and of plain_plane_ (null: none); a copy
+  // of the card points into the original's planes until update_paths().
+  const std::uint8_t* read_at_ = nullptr;
+  std::uint8_t* write_at_ = nullptr;
   bool window_plain_ = false;
   std::uint32_t window_base_ = 0;
   // The registers are as end_planar_call leaves them, untouched since.

@@ -242,6 +242,7 @@ TEST_F(BgiDirect, SixteenColoursMatchThePortPathStepByStep) {
                      gc(7, 0x06);
                      gc(8, 0x3C);
                      seq(2, 0x06);
+                     putpixel(5, 6, 12);
                      setfillstyle(SOLID_FILL, 5);
                      bar(17, 17, 93, 61);
                      keep(reads, getpixel(50, 50));
@@ -258,7 +259,12 @@ TEST_F(BgiDirect, SixteenColoursMatchThePortPathStepByStep) {
                      gc(5, 0x01);
                      for (std::uint16_t off = 0; off < 80; ++off) pokeb(0xA000, static_cast<std::uint16_t>(80 * 471 + off), 0);
                      gc(5, 0x00);
-                     for (std::uint16_t off = 0; off < 160; ++off)
+                     keep(reads, peekb(0xA000, 80 * 78 + 9));  // latches loaded from the byte putpixel changes
+                     putpixel(78, 78, 6);
+                     gc(5, 0x01);
+                     for (std::uint16_t off = 0; off < 80; ++off) pokeb(0xA000, static_cast<std::uint16_t>(80 * 472 + off), 0);
+                     gc(5, 0x00);
+                     for (std::uint16_t off = 0; off < 240; ++off)
                        reads.push_back(peekb(0xA000, static_cast<std::uint16_t>(80 * 470 + off)));
                    }});
   steps.push_back({"the palette through the DAC ports", [](auto& reads) {
