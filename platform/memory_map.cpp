@@ -228,28 +228,43 @@ bool memory_mapped(FarPtr p, std::uint32_t len) {
   return find_range(linear(p), len).kind != Region::Kind::None;
 }
 
-std::uint8_t memory_read(FarPtr p) {
-  const std::uint32_t a = linear(p);
+namespace {
+
+// A byte of a claim's reader or writer, or of a region found afresh: kept out
+// of the byte accesses so that the card's window costs them no stack frame.
+[[gnu::noinline]] std::uint8_t read_elsewhere(std::uint32_t a) {
   if (a - last_claim.from < last_claim.size) {
-    if (last_claim.vga != nullptr) return last_claim.vga->read_window(static_cast<std::uint16_t>(a - last_claim.from));
     const Claim& c = *last_claim.region.claim;
     return c.reader ? c.reader(a - last_claim.region.start) : 0xFF;
   }
   return read_in(find_region(a), a);
 }
 
-void memory_write(FarPtr p, std::uint8_t value) {
-  const std::uint32_t a = linear(p);
+[[gnu::noinline]] void write_elsewhere(std::uint32_t a, std::uint8_t value) {
   if (a - last_claim.from < last_claim.size) {
-    if (last_claim.vga != nullptr) {
-      last_claim.vga->write_window(static_cast<std::uint16_t>(a - last_claim.from), value);
-      return;
-    }
     const Claim& c = *last_claim.region.claim;
     if (c.writer) c.writer(a - last_claim.region.start, value);
     return;
   }
   write_in(find_region(a), a, value);
+}
+
+}  // namespace
+
+std::uint8_t memory_read(FarPtr p) {
+  const std::uint32_t a = linear(p);
+  if (a - last_claim.from < last_claim.size && last_claim.vga != nullptr)
+    return last_claim.vga->read_window(static_cast<std::uint16_t>(a - last_claim.from));
+  return read_elsewhere(a);
+}
+
+void memory_write(FarPtr p, std::uint8_t value) {
+  const std::uint32_t a = linear(p);
+  if (a - last_claim.from < last_claim.size && last_claim.vga != nullptr) {
+    last_claim.vga->write_window(static_cast<std::uint16_t>(a - last_claim.from), value);
+    return;
+  }
+  write_elsewhere(a, value);
 }
 
 bool memory_read_block(FarPtr p, void* dst, std::uint32_t len) {

@@ -131,7 +131,7 @@ void putpixel(std::int16_t x, std::int16_t y, std::int16_t colour) {
   if (!s.active) return;
   const int sx = s.vp.left + x, sy = s.vp.top + y;
   if (!s.inside_clip(sx, sy)) return;
-  Vga& vga = machine().vga;
+  static Vga& vga = machine().vga;  // the machine is never replaced
   if (vga.kind() == Vga::Kind::Planar16 && !bgi::draw_through_ports()) {
     // One bit in each plane: no call set-up.
     if (sx >= 0 && sy >= 0 && sx < vga.width() && sy < vga.height())

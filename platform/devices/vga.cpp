@@ -290,6 +290,12 @@ std::uint8_t Vga::read_window_slow(std::uint16_t off) {
 }
 
 void Vga::write_window_slow(std::uint16_t off, std::uint8_t v) {
+  if (plain_map_ != 0) {
+    if (latch_off_ == off) take_latches();
+    for (std::uint32_t p = 0; p < 4; ++p)
+      if (plain_map_ >> p & 1) planes_[p * kPlaneSize + off] = v;
+    return;
+  }
   switch (kind_) {
     case Kind::Planar16: planar_write(off, v); return;
     case Kind::Linear256: {
@@ -348,19 +354,6 @@ void Vga::end_planar_call(bool read, std::uint32_t latches) {
   window_plain_ = false;
   point_paths();
   at_call_end_ = true;
-}
-
-void Vga::put_planar_pixel(int x, int y, std::uint8_t colour) {
-  const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
-  const auto keep = static_cast<std::uint8_t>(~mask);
-  std::uint8_t* cell = planes_.data() + static_cast<std::uint32_t>(y * bytes_per_row() + (x >> 3));
-  for (std::uint32_t p = 0; p < 4; ++p, cell += kPlaneSize) {
-    const std::uint8_t old = *cell;
-    latch_[p] = old;
-    *cell = static_cast<std::uint8_t>((old & keep) | ((colour >> p & 1) ? mask : 0));
-  }
-  latch_off_ = kNoLatchOff;
-  if (!at_call_end_) end_planar_call(false, 0);
 }
 
 void Vga::end_linear_call(int bank) {

@@ -114,12 +114,6 @@ class Vga {
       write_at_[off] = v;
       return;
     }
-    if (plain_map_ != 0) {
-      if (latch_off_ == off) take_latches();
-      for (std::uint32_t p = 0; p < 4; ++p)
-        if (plain_map_ >> p & 1) planes_[p * kPlaneSize + off] = v;
-      return;
-    }
     if (window_plain_) {
       linear_[window_base_ + off] = v;
       return;
@@ -150,7 +144,18 @@ class Vga {
   // (x, y on the screen): the pixel's bit in each plane from the colour, the
   // latches holding the byte's planes as they were before, and the registers
   // as end_planar_call leaves them.
-  void put_planar_pixel(int x, int y, std::uint8_t colour);
+  void put_planar_pixel(int x, int y, std::uint8_t colour) {
+    const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
+    const auto keep = static_cast<std::uint8_t>(~mask);
+    std::uint8_t* cell = planes_.data() + static_cast<std::uint32_t>(y * (width_ >> 3) + (x >> 3));
+    for (std::uint32_t p = 0; p < 4; ++p, cell += kPlaneSize) {
+      const std::uint8_t old = *cell;
+      latch_[p] = old;
+      *cell = static_cast<std::uint8_t>((old & keep) | ((colour >> p & 1) ? mask : 0));
+    }
+    latch_off_ = kNoLatchOff;
+    if (!at_call_end_) end_planar_call(false, 0);
+  }
   // A 256-colour call that reached the memory: the bank of its last access
   // selected through the sequencer (index 0Eh).
   void end_linear_call(int bank);
@@ -197,6 +202,7 @@ class Vga {
   std::uint8_t planar_read(std::uint16_t off);
   void planar_write(std::uint16_t off, std::uint8_t v);
   std::uint8_t read_window_slow(std::uint16_t off);
+  // A plain write to several planes, or one through the pipeline.
   void write_window_slow(std::uint16_t off, std::uint8_t v);
   // The latches' values, and taking them into latch_ from the planes.
   std::array<std::uint8_t, 4> latches() const;
