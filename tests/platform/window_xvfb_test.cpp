@@ -170,12 +170,12 @@ std::optional<std::string> run_tool(const std::string& exe, const std::vector<st
   return p.output();
 }
 
-// The id of the run's window once it has appeared, or "" when the run ends
-// or 15 s pass first.
+// The id of the run's window once it is shown, or "" when the run ends or
+// 15 s pass first.
 std::string wait_for_window(Process& pc, const std::string& xdotool, const std::string& display) {
   for (std::int64_t deadline = now_ns() + 15000 * kMs; now_ns() < deadline;) {
     if (pc.check()) break;
-    std::optional<std::string> ids = run_tool(xdotool, {"search", "--name", "stand-in PC"}, display);
+    std::optional<std::string> ids = run_tool(xdotool, {"search", "--onlyvisible", "--name", "stand-in PC"}, display);
     if (ids && !ids->empty()) return ids->substr(0, ids->find('\n'));
     pc::window::sleep_ns(50 * kMs);
   }
