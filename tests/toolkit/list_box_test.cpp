@@ -165,7 +165,7 @@ TEST_F(ListBoxTest, AHeldArrowRepeatsAndAPageStepsOncePerPress) {
     EXPECT_GE(list.selection(), c.low);
     EXPECT_LE(list.selection(), c.high);
     EXPECT_EQ(list.scroll_bar.position + 1, list.selection());
-    EXPECT_TRUE(script_spent());
+    EXPECT_EQ(mouse_buttons(), 0) << "the click waited for the release";
   }
 }
 
