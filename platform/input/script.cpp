@@ -487,6 +487,25 @@ bool Input::pump(bool poll) {
   return false;
 }
 
+void Input::settle() {
+  if (next_ >= items_.size() || !mouse_done_ || text_fed_ > 0) return;
+  const ScriptItem& item = items_[next_];
+  switch (item.kind) {
+    case Kind::Press:
+    case Kind::Unpress:
+    case Kind::Click:
+    case Kind::Drag:
+      if (phase_ > 0 && mouse_done_(item, phase_)) {
+        ++next_;
+        phase_ = 0;
+        quiet_polls_ = 0;
+      }
+      return;
+    default:
+      return;
+  }
+}
+
 void Input::flags_read() {
   if (tap_pending_) tap_seen_ = true;
   flags_since_key_ = true;
