@@ -71,6 +71,8 @@
 //   key (a check box drawn pressed, then checked) is shot once it is done.
 // - mouse items: handed to the mouse sink, which is called at each poll with a
 //   phase counter until it reports the item done; without a sink they pass by.
+//   A read of the mouse may end the item at once (settle()), when the mouse
+//   says the change it made last has been seen.
 #include "platform/input/script.h"
 
 #include <charconv>
