@@ -56,7 +56,8 @@ int keep_start_files() {
     if (build_copy_command(f.path, " c:\\kobatre", "")) pc::system(copy_command);
     if (same_size(f.path, f.kept)) continue;
     for (int j = 0; j <= i; ++j)
-      if (cleared[j]) pc::_dos_setfileattr(files[j].path, attributes[j] & 0x27);
+      if (cleared[j])
+        pc::_dos_setfileattr(files[j].path, attributes[j] & (pc::FA_RDONLY | pc::FA_HIDDEN | pc::FA_SYSTEM | pc::FA_ARCH));
     return 0;
   }
   return 1;

@@ -50,6 +50,17 @@ void Canvas::plot(int x, int y, std::uint8_t colour, Op op) {
   last_off_ = static_cast<std::uint32_t>(y * row_bytes_ + (x >> 3));
   const auto mask = static_cast<std::uint8_t>(0x80 >> (x & 7));
   std::uint32_t latches = 0;
+  if (op == Op::Copy) {
+    const auto keep = static_cast<std::uint8_t>(~mask);
+    for (int p = 0; p < 4; ++p) {
+      std::uint8_t& cell = plane_[p][last_off_];
+      const std::uint8_t old = cell;
+      latches |= static_cast<std::uint32_t>(old) << (8 * p);
+      cell = static_cast<std::uint8_t>((old & keep) | ((colour >> p & 1) ? mask : 0));
+    }
+    latches_ = latches;
+    return;
+  }
   auto one = [&](int p) {
     std::uint8_t& cell = plane_[p][last_off_];
     const std::uint8_t old = cell;
@@ -86,14 +97,27 @@ void Canvas::span(int x1, int x2, int y, std::uint8_t colour, Op op) {
   std::uint32_t latches = 0;
   for (int p = 0; p < 4; ++p) {
     std::uint8_t* cell = plane_[p] + row;
-    for (int q = q1; q <= q2; ++q) {
-      std::uint8_t mask = 0xFF;
-      if (q == q1) mask &= static_cast<std::uint8_t>(0xFF >> (x1 & 7));
-      if (q == q2) mask &= static_cast<std::uint8_t>(0xFF << (7 - (x2 & 7)));
+    auto masked = [&](int q, std::uint8_t mask) {
       const std::uint8_t old = cell[q];
-      if (q == q2) latches |= static_cast<std::uint32_t>(old) << (8 * p);
       cell[q] = static_cast<std::uint8_t>((apply(op, old, fill[p]) & mask) | (old & ~mask));
+    };
+    const auto first = static_cast<std::uint8_t>(0xFF >> (x1 & 7));
+    const auto last = static_cast<std::uint8_t>(0xFF << (7 - (x2 & 7)));
+    latches |= static_cast<std::uint32_t>(cell[q2]) << (8 * p);
+    if (q1 == q2) {
+      masked(q1, first & last);
+      continue;
     }
+    masked(q1, first);
+    // The bytes between take the function of all ones or all zeros whole.
+    const auto between = static_cast<std::size_t>(q2 - q1 - 1);
+    if (between > 0) {
+      if (op == Op::Copy || (op == Op::Or && fill[p] == 0xFF) || (op == Op::And && fill[p] == 0x00))
+        std::memset(cell + q1 + 1, fill[p], between);
+      else if (op == Op::Xor && fill[p] == 0xFF)
+        for (int q = q1 + 1; q < q2; ++q) cell[q] = static_cast<std::uint8_t>(~cell[q]);
+    }
+    masked(q2, last);
   }
   latches_ = latches;
   last_off_ = row + static_cast<std::uint32_t>(q2);

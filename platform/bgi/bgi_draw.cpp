@@ -31,6 +31,7 @@ void line_points(int x1, int y1, int x2, int y2, std::vector<Point>& out) {
   const bool thick = s.thickness == THICK_WIDTH;
   int err = dx - dy;
   int x = x1, y = y1;
+  out.reserve(out.size() + static_cast<std::size_t>(std::max(dx, dy) + 1) * (thick ? 3 : 1));
   for (int i = 0;; ++i) {
     if (s.line_pattern >> (15 - (i & 15)) & 1) {
       out.push_back({x, y});

@@ -67,7 +67,15 @@ void getimage(std::int16_t left, std::int16_t top, std::int16_t right, std::int1
   for (int row = 0; row < h; ++row) {
     const int y = y0 + row;
     const bool row_on = y >= 0 && y < c.height();
+    // On byte boundaries, wholly on the screen: the slices are the planes' bytes.
+    const bool whole = row_on && x0 >= 0 && x0 % 8 == 0 && x0 / 8 == q1 && q1 + slice - 1 == q2;
     for (int p = 0; p < 4; ++p) {
+      if (whole) {
+        c.read_plane_row(p, q1, q2, y, out);
+        out[slice - 1] &= tail;
+        out += slice;
+        continue;
+      }
       if (row_on) c.read_plane_row(p, q1, q2, y, screen.data() + q1);
       auto at = [&](int q) -> std::uint8_t {
         return row_on && q >= q1 && q <= q2 ? screen[static_cast<std::size_t>(q)] : 0;
@@ -122,6 +130,11 @@ void putimage(std::int16_t left, std::int16_t top, const void* bitmap, std::int1
     for (int p = 0; p < 4; ++p) {
       const std::uint8_t* src = in + (static_cast<std::size_t>(y - y0) * 4 + static_cast<std::size_t>(p)) *
                                          static_cast<std::size_t>(slice);
+      if (x0 % 8 == 0 && !invert) {
+        // On byte boundaries the image's bytes are the planes' bytes.
+        c.write_plane_row(p, q1, q2, y, src + (q1 - x0 / 8), first, last, mode);
+        continue;
+      }
       auto at = [&](int i) -> std::uint8_t { return i >= 0 && i < slice ? src[i] : 0; };
       for (int q = q1; q <= q2; ++q) {
         std::uint8_t b = bits_from(8 * q - x0, at);

@@ -31,11 +31,7 @@
 namespace manager_test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kStride = 5;
-#else
-constexpr int kStride = 1;
-#endif
+constexpr int kStride = kpc_test::kPowerCutStride;
 constexpr int kShards = 4;
 
 std::string tabs(int n) {

@@ -135,6 +135,15 @@ inline bool make_test_drive(const std::filesystem::path& c) {
   return true;
 }
 
+// The step between the cut points a power-cut sweep takes: every one in the
+// normal build, every fifth under the sanitizers, which run each program
+// several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kPowerCutStride = 5;
+#else
+inline constexpr int kPowerCutStride = 1;
+#endif
+
 // What a drive folder holds as DOS would see it: every file's bytes and every
 // folder ("<folder>") by host path relative to the root, and the attribute
 // records of the drive's side table under "<attr> KEY" (the aliases it also

@@ -19,16 +19,13 @@
 #include <vector>
 
 #include "common/records.h"
+#include "tests/boot/cut_sweep.h"
 #include "tests/setup/setup_fixture.h"
 
 namespace setup_test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kStride = 5;
-#else
-constexpr int kStride = 1;
-#endif
+using cut_sweep::kStride;  // every cut point, every fifth under the sanitizers
 constexpr int kShards = 6;
 
 // Host paths below the drive of the pre-install start files, and the names
@@ -141,13 +138,13 @@ TEST_P(InstallPowerCut, EveryCutIsFinishedByTheNextRunAndUndoneByTheUninstall) {
 
   int points = 0, whole = 0, finished = 0;
   std::string lost;
-  for (int k = 1 + shard * kStride;; k += kShards * kStride) {
+  for (long k = 1 + shard * kStride;; k += kShards * kStride) {
     SCOPED_TRACE("cut before change " + std::to_string(k));
     fs::remove_all(c_);
     fs::copy(fresh_copy, c_, fs::copy_options::recursive);
     const kpc_test::HostRun cut = run_setup(install_script(), {"--power-cut", std::to_string(k)});
     ASSERT_EQ(cut.status, 0) << joined(cut.lines);
-    if (!has_line(cut, "power-cut " + std::to_string(k))) {
+    if (!cut_sweep::was_cut(cut, k)) {
       // The installation needs fewer changes: it ends whole by itself.
       EXPECT_TRUE(has_line(cut, "exit 0 D:\\SETUP.EXE")) << joined(cut.lines);
       EXPECT_EQ(incomplete(fresh), "");
@@ -192,14 +189,14 @@ TEST_F(InstallCut, DosToolsCutOffArePutInPlaceByTheNextRun) {
                                                       {"WINDOWS/COMMAND/XCOPY.EXE", "DATA.CAB"},
                                                       {"WINDOWS/COMMAND/XCOPY32.MOD", "DATA1.CAB"}};
   int points = 0;
-  for (int k = 1;; k += kStride) {
+  for (long k = 1;; k += kStride) {
     SCOPED_TRACE("cut before change " + std::to_string(k));
     fs::remove_all(c_);
     fs::copy(fresh_copy, c_, fs::copy_options::recursive);
     const kpc_test::HostRun cut = run_setup(install_script(), {"--power-cut", std::to_string(k)});
     // Past the tools once the product copy has begun.
     if (has_line(cut, "exec 0 D:\\ copy kobatre.exe c:\\kobatre>nul")) break;
-    ASSERT_TRUE(has_line(cut, "power-cut " + std::to_string(k))) << joined(cut.lines);
+    ASSERT_TRUE(cut_sweep::was_cut(cut, k)) << joined(cut.lines);
     ++points;
     const kpc_test::HostRun again = run_setup(install_script());
     EXPECT_TRUE(has_line(again, "exit 0 D:\\SETUP.EXE")) << joined(again.lines);

@@ -165,6 +165,10 @@ TEST_F(ListBoxTest, AHeldArrowRepeatsAndAPageStepsOncePerPress) {
     EXPECT_GE(list.selection(), c.low);
     EXPECT_LE(list.selection(), c.high);
     EXPECT_EQ(list.scroll_bar.position + 1, list.selection());
+    // The list came back on the release: the button is up, and the release
+    // is taken once it has stood its time.
+    EXPECT_EQ(mouse_buttons(), 0);
+    for (int i = 0; i < 100000 && !script_spent(); ++i) mouse_buttons();
     EXPECT_TRUE(script_spent());
   }
 }

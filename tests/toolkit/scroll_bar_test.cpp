@@ -1,31 +1,25 @@
 // The scroll bar on its own: its mouse zones in both orientations, the
-// pressed state shown while a step is reported, the ends where nothing moves
-// and nothing is reported, and the keys it takes only in state 1.
+// pressed state each shows for 100 ms (6 for the first arrow at the start),
+// what it reports to its step callback, and the keys it takes only in state 1.
 #include "toolkit/controls/scroll_bar.h"
 
 #include <string>
 #include <vector>
 
+#include "platform/interrupts.h"
 #include "tests/toolkit/input_fixture.h"
 
 namespace tki_test {
 namespace {
 
-ScrollBar* watched = nullptr;
 std::vector<std::uint16_t> steps;  // codes the bar reported
-std::vector<std::int16_t> states;  // the bar's state as each was reported
-void record_step(std::uint16_t code) {
-  steps.push_back(code);
-  states.push_back(watched ? watched->focused : -1);
-}
+void record_step(std::uint16_t code) { steps.push_back(code); }
 
 class ScrollBarTest : public InputMachine {
  protected:
   // A bar at (100, 100), 100 pixels long, for 41 items (positions 0 to 40).
   void make(std::int16_t vertical, std::int16_t position) {
     steps.clear();
-    states.clear();
-    watched = &bar;
     bar.create(100, 100, 41, 100, vertical, record_step);
     bar.scroll_by(position);
   }
@@ -40,12 +34,12 @@ TEST_F(ScrollBarTest, EachMouseZoneStepsAndShowsItsState) {
     const char* zone;
     int along;  // pixels from the bar's first end
     std::int16_t position;
-    std::int16_t state;  // while the step is shown
+    std::int16_t state;  // drawn for the press, then 1 after 100 ms; 0: no drawing
     std::int16_t after;
-    int code;  // -1: nothing reported (and the state not seen)
+    int code;  // -1: nothing reported
   } zones[] = {
       {"first arrow", 8, 16, 2, 15, 0},    {"page back", 26, 16, 4, 8, 2},
-      {"thumb", 44, 16, 1, 16, -1},        {"page forward", 70, 16, 5, 24, 3},
+      {"thumb", 44, 16, 0, 16, -1},        {"page forward", 70, 16, 5, 24, 3},
       {"second arrow", 92, 16, 3, 17, 1},  {"first arrow at the start", 8, 0, 6, 0, -1},
       {"page back near the start", 17, 3, 4, 0, 2}, {"second arrow at the end", 92, 40, 3, 40, -1},
       {"page forward near the end", 80, 35, 5, 40, 3},
@@ -59,9 +53,18 @@ TEST_F(ScrollBarTest, EachMouseZoneStepsAndShowsItsState) {
       const int x = vertical ? 108 : 100 + z.along, y = vertical ? 100 + z.along : 108;
       script("move " + std::to_string(x) + " " + std::to_string(y) + "\n");
       while (!script_spent()) mouse_buttons();
+      // Every draw hides the pointer first (int 33h function 2): the state
+      // each draw shows.
+      std::vector<std::int16_t> drawn;
+      pc::set_interrupt_handler(0x33, [&](pc::REGS& r, pc::SREGS& s) {
+        if (r.x.ax == 2) drawn.push_back(bar.focused);
+        pc::machine().mouse.int33(r, s);
+      });
       const std::uint64_t start = pc::machine().clock.now_ms();
       bar.on_mouse();
-      EXPECT_EQ(states, z.code < 0 ? std::vector<std::int16_t>{} : std::vector<std::int16_t>{z.state});
+      const std::vector<std::int16_t> draws =
+          z.state == 0 ? std::vector<std::int16_t>{} : std::vector<std::int16_t>{z.state, 1};
+      EXPECT_EQ(drawn, draws);
       EXPECT_GE(pc::machine().clock.now_ms() - start, 100u);
       EXPECT_EQ(bar.position, z.after);
       EXPECT_EQ(bar.thumb, 52 * z.after / 40);
