@@ -4,7 +4,6 @@
 // sound device, the window closed, and the run without a display. Skipped
 // when Xvfb, xdotool, xwd or the window program is missing; every wait has a
 // deadline and every process started here is ended.
-#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
