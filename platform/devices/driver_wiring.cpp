@@ -13,6 +13,8 @@ void wire_drivers(Machine& m) {
   set_far_function(XmsDriver::kEntry, [&m](REGS& r, SREGS& s) { m.xms.call(r, s); });
   m.input.set_mouse_sink(
       [&m](const ScriptItem& item, int& phase) { return m.mouse.script_item(item, phase); });
+  m.input.set_mouse_done(
+      [&m](const ScriptItem& item, int phase) { return m.mouse.script_item_done(item, phase); });
 }
 
 }  // namespace pc

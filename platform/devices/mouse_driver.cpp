@@ -154,6 +154,7 @@ void MouseDriver::int33(REGS& r, SREGS& s) {
     case 0x03:
       look();
       change_unseen_ = false;  // the buttons and the place as they are now
+      if (!in_handler_) m.input.settle();
       r.x.bx = buttons_;
       r.x.cx = static_cast<std::uint16_t>(x_);
       r.x.dx = static_cast<std::uint16_t>(y_);
@@ -356,6 +357,26 @@ bool MouseDriver::script_item(const ScriptItem& item, int& phase) {
     default:
       return true;
   }
+}
+
+bool MouseDriver::script_item_done(const ScriptItem& item, int phase) const {
+  using Kind = ScriptItem::Kind;
+  int steps = 0;
+  switch (item.kind) {
+    case Kind::Press:
+    case Kind::Unpress:
+      steps = 1;
+      break;
+    case Kind::Click:
+      steps = 2;
+      break;
+    case Kind::Drag:
+      steps = 3;
+      break;
+    default:
+      return true;
+  }
+  return !active() || (phase >= steps && !change_unseen_);
 }
 
 bool MouseDriver::window_move(int x, int y) {

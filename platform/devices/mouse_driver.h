@@ -81,8 +81,10 @@ class MouseDriver {
 
   void int33(REGS& regs, SREGS& sregs);
 
-  // A mouse item of the input script (Input::MouseSink).
+  // A mouse item of the input script (Input::MouseSink), and whether one
+  // under way is done (Input::MouseDone).
   bool script_item(const ScriptItem& item, int& phase);
+  bool script_item_done(const ScriptItem& item, int phase) const;
   // The window's mouse: the pointer moved, a button pressed or let go. False
   // when it must wait: a poll from inside the event handler, or (a button)
   // the last change of the buttons not yet seen by the program.

@@ -71,6 +71,8 @@
 //   key (a check box drawn pressed, then checked) is shot once it is done.
 // - mouse items: handed to the mouse sink, which is called at each poll with a
 //   phase counter until it reports the item done; without a sink they pass by.
+//   A read of the mouse may end the item at once (settle()), when the mouse
+//   says the change it made last has been seen.
 #include "platform/input/script.h"
 
 #include <charconv>
@@ -485,6 +487,25 @@ bool Input::pump(bool poll) {
     }
   }
   return false;
+}
+
+void Input::settle() {
+  if (next_ >= items_.size() || !mouse_done_ || text_fed_ > 0) return;
+  const ScriptItem& item = items_[next_];
+  switch (item.kind) {
+    case Kind::Press:
+    case Kind::Unpress:
+    case Kind::Click:
+    case Kind::Drag:
+      if (phase_ > 0 && mouse_done_(item, phase_)) {
+        ++next_;
+        phase_ = 0;
+        quiet_polls_ = 0;
+      }
+      return;
+    default:
+      return;
+  }
 }
 
 void Input::flags_read() {

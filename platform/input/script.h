@@ -76,6 +76,12 @@ class Input {
   using MouseSink = std::function<bool(const ScriptItem& item, int& phase)>;
   void set_mouse_sink(MouseSink sink) { mouse_sink_ = std::move(sink); }
   const MouseSink& mouse_sink() const { return mouse_sink_; }
+  // Whether a mouse item under way is done, asked without a step being made.
+  using MouseDone = std::function<bool(const ScriptItem& item, int phase)>;
+  void set_mouse_done(MouseDone done) { mouse_done_ = std::move(done); }
+  // The program has just read the mouse: a mouse item whose last change it
+  // has now seen ends here, not only at the next poll.
+  void settle();
   // A shot item: the screenshot taker; without one the shot is only logged.
   using ShotSink = std::function<void(const std::string& name)>;
   void set_shot_sink(ShotSink sink) { shot_sink_ = std::move(sink); }
@@ -96,6 +102,7 @@ class Input {
   int hold_depth_ = 0;
   bool flags_since_key_ = true;  // a flags read since the last key or hold
   MouseSink mouse_sink_;
+  MouseDone mouse_done_;
   ShotSink shot_sink_;
 };
 

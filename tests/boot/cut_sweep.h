@@ -6,8 +6,8 @@
 //
 // The cut points are shared out among the shards of a sweep, each its own
 // ctest test, so that a sweep runs in parallel; a shard goes on until a run
-// makes fewer changes than its cut point. Under the sanitizers every few cut
-// points are enough.
+// makes fewer changes than its cut point. Under the sanitizers every fifth
+// cut point is enough, taken evenly along the operation.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -23,11 +23,7 @@ namespace cut_sweep {
 namespace fs = std::filesystem;
 
 constexpr int kShards = 4;
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kStride = 5;
-#else
-constexpr long kStride = 1;
-#endif
+constexpr long kStride = kpc_test::kPowerCutStride;
 
 // The input of one start of the machine.
 struct Start {
@@ -83,7 +79,7 @@ class Sweep {
   Tally run_shard(int shard) {
     Tally t;
     const fs::path work = scratch_.path() / "work";
-    for (long k = shard + 1;; k += kShards * kStride) {
+    for (long k = 1 + shard * kStride;; k += kShards * kStride) {
       copy_drive(base_, work);
       const kpc_test::HostRun cut = boot(work, scratch_.path(), operation_, k);
       EXPECT_EQ(cut.status, 0) << k << "\n" << kpc_test::joined(cut.lines);

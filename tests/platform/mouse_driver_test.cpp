@@ -164,10 +164,9 @@ TEST_F(MouseDriverTest, AClickIsSeenDownThenUpByTheButtonsQuery) {
     EXPECT_GE(reads, hold - 2) << next;
     EXPECT_LE(reads, hold + 2) << next;
   }
+  EXPECT_TRUE(machine().input.spent()) << "the right click ended as it was read up";
   EXPECT_EQ(mouse(6, 0).x.bx, 1);
   EXPECT_EQ(mouse(6, 1).x.bx, 1);
-  mouse(3);
-  EXPECT_TRUE(machine().input.spent());
 }
 
 TEST_F(MouseDriverTest, EachStepWaitsUntilTheProgramHasSeenTheOneBefore) {
@@ -181,8 +180,7 @@ TEST_F(MouseDriverTest, EachStepWaitsUntilTheProgramHasSeenTheOneBefore) {
   EXPECT_EQ(machine().mouse.buttons(), 0);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(bioskey(1), 0) << "the key waits until the button is read up";
   EXPECT_EQ(mouse(3).x.bx, 0);
-  bioskey(1);  // the click ends
-  EXPECT_EQ(bioskey(1), 0x1E61);
+  EXPECT_EQ(bioskey(1), 0x1E61) << "the click ended at that read: the key comes at the next poll";
 }
 
 TEST_F(MouseDriverTest, AProgramThatDoesNotReadTheButtonsGetsTheRestOfTheScript) {

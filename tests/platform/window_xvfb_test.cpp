@@ -4,7 +4,6 @@
 // sound device, the window closed, and the run without a display. Skipped
 // when Xvfb, xdotool, xwd or the window program is missing; every wait has a
 // deadline and every process started here is ended.
-#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -170,12 +170,12 @@ std::optional<std::string> run_tool(const std::string& exe, const std::vector<st
   return p.output();
 }
 
-// The id of the run's window once it has appeared, or "" when the run ends
-// or 15 s pass first.
+// The id of the run's window once it is shown, or "" when the run ends or
+// 15 s pass first.
 std::string wait_for_window(Process& pc, const std::string& xdotool, const std::string& display) {
   for (std::int64_t deadline = now_ns() + 15000 * kMs; now_ns() < deadline;) {
     if (pc.check()) break;
-    std::optional<std::string> ids = run_tool(xdotool, {"search", "--name", "stand-in PC"}, display);
+    std::optional<std::string> ids = run_tool(xdotool, {"search", "--onlyvisible", "--name", "stand-in PC"}, display);
     if (ids && !ids->empty()) return ids->substr(0, ids->find('\n'));
     pc::window::sleep_ns(50 * kMs);
   }

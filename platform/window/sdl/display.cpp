@@ -151,8 +151,11 @@ bool Display::open() {
     fail(std::string("SDL: ") + SDL_GetError());
     return false;
   }
+  // Hidden until the renderer is made: a renderer that draws through OpenGL
+  // replaces the window with one of its own kind, and the window first made
+  // must not show (and be found) in the meantime.
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
-                             kStartHeight, SDL_WINDOW_RESIZABLE);
+                             kStartHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window_) {
     fail(std::string("SDL window: ") + SDL_GetError());
     return false;
@@ -163,6 +166,7 @@ bool Display::open() {
     fail(std::string("SDL renderer: ") + SDL_GetError());
     return false;
   }
+  SDL_ShowWindow(window_);
   SDL_StopTextInput();  // keys, not text: no input method in between
   sync_locks();
   region->display_state.store(static_cast<std::uint32_t>(pc::window::DisplayState::Ready));
