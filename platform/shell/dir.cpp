@@ -205,14 +205,14 @@ int builtin_dir(const std::vector<std::string>& words) {
 
   // What is listed: a folder (all of it), or a pattern in a folder; a name
   // without an extension takes any extension.
-  const std::string spec = names.empty() ? "" : names[0];
+  const std::string given = names.empty() ? "" : names[0];
   std::string folder, pattern = "*.*";
   int err = dos::kOk;
-  if (spec.empty() || names_folder(spec) || (!has_wildcards(spec) && fs.is_dir(spec))) {
-    folder = full_folder(spec, &err);
+  if (given.empty() || names_folder(given) || (!has_wildcards(given) && fs.is_dir(given))) {
+    folder = full_folder(given, &err);
   } else {
-    folder = full_folder(dir_part(spec), &err);
-    pattern = name_part(spec);
+    folder = full_folder(dir_part(given), &err);
+    pattern = name_part(given);
     if (pattern.find('.') == std::string::npos) pattern += ".*";
   }
   if (folder.empty()) {
